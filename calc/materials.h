@@ -1,0 +1,28 @@
+// The built-in catalogue of the 15 core materials.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace quenmar {
+
+struct MaterialEntry {
+  std::string_view name;  // UTF-8, as the material list shows it
+  std::string_view key;   // its presence in a material name selects the entry
+  double muInitial;
+  std::array<double, 10> rollOff;    // fraction of muInitial at H = 0, 100, 200, ... 25600 A/m; 0 = beyond the curve
+  std::array<double, 4> lossCoeffs;  // a, b, c, d (d: MicroMetals formula only)
+};
+
+inline constexpr std::size_t kMaterialCount = 15;
+const std::array<MaterialEntry, kMaterialCount>& Materials();
+
+// First entry (catalogue order) whose key occurs in name; nothing when none.
+std::optional<std::size_t> FindMaterial(std::string_view name);
+// Fraction of muInitial at field strength H [A/m]; nothing beyond the curve.
+std::optional<double> RollOffFactor(const MaterialEntry& entry, double H);
+// Core loss [mW/cm3] for flux amplitude B [T] at F [kHz]; name picks the formula.
+double CoreLossDensity(std::string_view name, const MaterialEntry& entry, double B, double F);
+
+}  // namespace quenmar

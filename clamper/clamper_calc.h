@@ -1,0 +1,49 @@
+// The RCD clamp and drain-parasitics calculations of the clamper window,
+// over the window's field texts.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quenmar {
+
+enum class ClampField : std::uint8_t {
+  // inputs
+  Uref, Uclamp, Ipk, Ls, F, Ceq, Cclamp, L1, L1unit, TL1, TLs,
+  // results
+  Result1007, R1008, P1016, Diode1010, R1025, P1026, Ceq1013, Ls1015,
+  // captions of result 1007 (label 1022, unit 1023)
+  Label1022, Unit1023,
+  Count
+};
+inline constexpr std::size_t kClampFieldCount = static_cast<std::size_t>(ClampField::Count);
+
+struct ClampFieldInfo {
+  ClampField field;
+  int controlId;
+};
+// Field -> control id of the clamper window.
+std::span<const ClampFieldInfo, kClampFieldCount> ClampFields();
+
+struct ClamperFields {
+  std::array<std::string, kClampFieldCount> text;
+  int mode = 0;  // 0 = direct (radio 1020), 1 = reverse (radio 1021)
+  std::string& operator[](ClampField f) { return text[static_cast<std::size_t>(f)]; }
+  const std::string& operator[](ClampField f) const { return text[static_cast<std::size_t>(f)]; }
+};
+
+// Label and unit of result 1007 for the mode: "Емкость конденсатора"/"нФ" or
+// "Амплитуда выброса"/"В"; written into Label1022 and Unit1023.
+void ApplyClampMode(ClamperFields& fields);
+
+// Both return a "Внимание!" message (UTF-8) when an input makes the
+// calculation undefined; the results are then left as they were.
+std::optional<std::string> CalcClamp(ClamperFields& fields);
+std::optional<std::string> CalcParasitics(ClamperFields& fields, bool transferToInputs);
+
+}  // namespace quenmar

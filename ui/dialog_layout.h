@@ -1,0 +1,82 @@
+// Windows laid out from tables of controls in dialog units.
+//
+// A dialog's controls are data (kind, id, text, x, y, w, h, style); one
+// builder turns them into widgets, converting dialog units with the
+// metrics of the window's font.
+#pragma once
+
+#include <QHash>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+#include <span>
+#include <vector>
+
+namespace quenmar::ui {
+
+enum class Kind {
+  DefPushButton,  // default push button (Enter)
+  PushButton,
+  GroupBox,
+  CheckBox,       // auto check box
+  Radio,          // auto radio button
+  Edit,           // single-line edit (multi-line with kMultiLine)
+  ComboEdit,      // drop-down list with edit field
+  Label,          // static text without id
+  Value,          // static text with id, set by the program
+  ListBox,
+  Icon,           // the application icon
+};
+
+enum Style : unsigned {
+  kLeft = 0,
+  kCenter = 1u << 0,
+  kRight = 1u << 1,
+  kVCenter = 1u << 2,
+  kMultiLine = 1u << 3,
+  kSorted = 1u << 4,
+  kDigitsOnly = 1u << 5,
+  kGroupStart = 1u << 6,
+  kReadOnly = 1u << 7,
+  kVScroll = 1u << 8,
+  kAutoHScroll = 1u << 9,
+};
+
+struct ControlSpec {
+  Kind kind;
+  int id;            // 0 for labels and group boxes without id
+  const char* text;  // UTF-8
+  int x, y, w, h;    // dialog units
+  unsigned style;
+};
+
+struct DialogSpec {
+  const char* caption;  // UTF-8
+  int width, height;    // client size, dialog units
+  std::span<const ControlSpec> controls;
+};
+
+// Builds the controls of spec as children of client, in table order (which
+// is also the tab order), and fixes client's size. Each control with an id
+// gets the object name "id<N>" (for example "id1034").
+class DialogLayout {
+ public:
+  DialogLayout(QWidget* client, const DialogSpec& spec);
+
+  QWidget* control(int id) const { return byId_.value(id, nullptr); }
+  template <class T>
+  T* get(int id) const { return qobject_cast<T*>(control(id)); }
+  const std::vector<QWidget*>& controls() const { return inOrder_; }
+
+  // Dialog units to pixels of the client area.
+  QRect toPixels(const QRect& du) const;
+  QSize clientSize() const { return clientSize_; }
+
+ private:
+  int baseX_ = 6, baseY_ = 13;  // average character width and height [px]
+  QSize clientSize_;
+  QHash<int, QWidget*> byId_;
+  std::vector<QWidget*> inOrder_;
+};
+
+}  // namespace quenmar::ui

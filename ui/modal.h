@@ -1,0 +1,30 @@
+// Every modal window of the program (message boxes included) runs through
+// RunModal, so tests can answer it without a person.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace quenmar::ui {
+
+// Receives the dialog, already initialised and shown, instead of a user;
+// returns the dialog's result (QDialog::Accepted, QMessageBox::Ok ...).
+using ModalHandler = std::function<int(QDialog&)>;
+
+// Test seam: queued handlers answer the next modal windows, in order.
+void QueueModalHandler(ModalHandler handler);
+// Drops handlers that were queued but not used; returns how many were left.
+int ClearModalHandlers();
+
+// exec(), or the first queued handler when there is one.
+int RunModal(QDialog& dialog);
+
+// Modal message box without icon: OK, or OK and Cancel. Returns
+// QMessageBox::Ok or QMessageBox::Cancel.
+int ShowMessage(QWidget* parent, const QString& title, const QString& text,
+                bool okCancel = false);
+
+}  // namespace quenmar::ui
