@@ -1,0 +1,1 @@
+#include "ui/clamper_dialog.h"

@@ -1,0 +1,1 @@
+#include "ui/tests/ui_test_support.h"
