@@ -1,0 +1,39 @@
+// The headless calculator's command line: quenmar-cli [options] PROJECT.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <variant>
+
+#include "calc/calculation.h"
+#include "cores/core_library.h"
+
+namespace quenmar {
+
+enum CliExit : int {
+  kCliDone = 0,     // the run completed (a window-fill warning included)
+  kCliStopped = 1,  // the run stopped with a message
+  kCliFailed = 2,   // unreadable file, no core to select, bad arguments, failed write
+};
+
+struct CliOptions {
+  std::filesystem::path project;
+  std::filesystem::path library{kLibraryFileName};  // in the current folder, as the window
+  std::filesystem::path report;                     // empty: no report
+  std::filesystem::path save;                       // empty: no project written
+  CalcOptions calc;
+  bool json = false;
+  bool help = false;
+};
+
+// Arguments without the program name; a Russian reason when they are wrong.
+std::variant<CliOptions, std::string> ParseCliArguments(std::span<const std::string> args);
+
+std::string CliUsage();
+
+// The whole program: parse, run, print to out, report problems to err.
+int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+}  // namespace quenmar

@@ -1,0 +1,49 @@
+#include "cli/headless_run.h"
+
+#include <vector>
+
+#include "project/project_file.h"
+
+namespace quenmar {
+
+namespace {
+
+std::string PathText(const std::filesystem::path& path) {
+  // u8string keeps a UTF-8 name intact for the UTF-8 messages.
+  std::u8string u8 = path.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+}  // namespace
+
+std::string SelectProjectCore(const CCoreLibrary& library, DesignRecord& record) {
+  std::vector<std::string> names = SortedNames(library.GetNames());
+  const int index = SavedCoreIndex(names, record[Field::coreToSelect]);
+  if (index < 0 || static_cast<std::size_t>(index) >= names.size()) {
+    return "Сердечник «" + record[Field::coreToSelect] +
+           "» не найден в базе, а в базе меньше семи сердечников: выбрать нечего.";
+  }
+  const std::string& name = names[static_cast<std::size_t>(index)];
+  record[Field::core] = name;
+  for (Field f : {Field::OD, Field::ID, Field::H, Field::Ae, Field::le})
+    record[f] = library.GetValue(name, Info(f).key);
+  return {};
+}
+
+HeadlessError RunProject(const std::filesystem::path& project, const std::filesystem::path& library,
+                         const CalcOptions& options, HeadlessRun& run) {
+  if (!ReadProjectFile(project, run.record))
+    return {"Не удалось прочитать файл проекта: " + PathText(project)};
+
+  CCoreLibrary cores(library);
+  if (!cores.Load())
+    return {std::string(kMissingLibraryMessage) + " (" + PathText(library) + ")"};
+
+  if (std::string reason = SelectProjectCore(cores, run.record); !reason.empty())
+    return {std::move(reason)};
+
+  run.outcome = Calculate(run.record, options, run.material);
+  return {};
+}
+
+}  // namespace quenmar

@@ -1,0 +1,11 @@
+// quenmar-cli: the design calculation without a window.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return quenmar::RunCli(args, std::cout, std::cerr);
+}

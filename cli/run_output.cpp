@@ -1,0 +1,151 @@
+#include "cli/run_output.h"
+
+#include <charconv>
+#include <cstdint>
+#include <span>
+
+namespace quenmar {
+
+namespace {
+
+std::string IntText(long long value) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+// The fields printed, in order: persisted, core data, results.
+template <typename Visit>
+void ForEachPrintedField(Visit&& visit) {
+  for (auto group : {PersistedFields(), CoreDataFields(), ResultFields()})
+    for (const FieldInfo& info : group) visit(info);
+}
+
+std::string FieldText(const DesignRecord& record, const FieldInfo& info) {
+  if (info.kind == FieldKind::Selector) return IntText(record.Selector(info.field));
+  return record[info.field];
+}
+
+void AppendLineEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+}
+
+void AppendLine(std::string& out, std::string_view key, std::string_view text) {
+  out += key;
+  out += " = ";
+  AppendLineEscaped(out, text);
+  out += '\n';
+}
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when it is not one.
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b0 = byte(i);
+  std::size_t len;
+  std::uint32_t cp;
+  if (b0 < 0x80) return 1;
+  if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; cp = b0 & 0x1F; }
+  else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; cp = b0 & 0x0F; }
+  else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; cp = b0 & 0x07; }
+  else return 0;
+  if (i + len > s.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+  if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+      (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0;
+  return len;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      const std::size_t len = Utf8SequenceLength(text, i);
+      if (len == 0) {
+        out += "\xEF\xBF\xBD";  // U+FFFD
+        ++i;
+      } else {
+        out.append(text.substr(i, len));
+        i += len;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+    ++i;
+  }
+  out += '"';
+  return out;
+}
+
+std::string FormatRunText(const DesignRecord& record, const CalcOutcome& outcome) {
+  std::string out;
+  out.reserve(4096);
+  ForEachPrintedField([&](const FieldInfo& info) { AppendLine(out, info.key, FieldText(record, info)); });
+  for (const auto& [id, text] : outcome.tooltips) AppendLine(out, "tooltip." + IntText(id), text);
+  for (const std::string& message : outcome.messages) AppendLine(out, "message", message);
+  return out;
+}
+
+std::string FormatRunJson(const DesignRecord& record, const CalcOutcome& outcome) {
+  std::string out;
+  out.reserve(6144);
+  out += "{\n";
+  ForEachPrintedField([&](const FieldInfo& info) {
+    out += "  ";
+    out += JsonString(info.key);
+    out += ": ";
+    out += info.kind == FieldKind::Selector ? IntText(record.Selector(info.field))
+                                            : JsonString(record[info.field]);
+    out += ",\n";
+  });
+  out += "  \"tooltips\": [";
+  for (std::size_t i = 0; i < outcome.tooltips.size(); ++i) {
+    out += i == 0 ? "\n" : ",\n";
+    out += "    {\"id\": " + IntText(outcome.tooltips[i].first) +
+           ", \"text\": " + JsonString(outcome.tooltips[i].second) + "}";
+  }
+  out += outcome.tooltips.empty() ? "],\n" : "\n  ],\n";
+  out += "  \"messages\": [";
+  for (std::size_t i = 0; i < outcome.messages.size(); ++i) {
+    out += i == 0 ? "\n    " : ",\n    ";
+    out += JsonString(outcome.messages[i]);
+  }
+  out += outcome.messages.empty() ? "]\n" : "\n  ]\n";
+  out += "}\n";
+  return out;
+}
+
+}  // namespace quenmar
