@@ -1,1 +1,185 @@
-// placeholder
+#include "project/project_file.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+
+namespace quenmar {
+namespace {
+
+constexpr std::string_view kSection = "INI_DATA";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// One "key = value" line of the text after the section word.
+struct IniLine {
+  std::string_view key;
+  std::string_view value;
+};
+
+// Splits a line into its key (leading blanks dropped, the key runs up to a
+// blank or "=") and its value (after the first "=", spaces skipped; a TAB is
+// kept). Lines without "=" after the key carry no value.
+std::optional<IniLine> SplitLine(std::string_view line) {
+  std::size_t k = 0;
+  while (k < line.size() && IsBlank(line[k])) ++k;
+  std::size_t keyStart = k;
+  while (k < line.size() && !IsBlank(line[k]) && line[k] != '=') ++k;
+  std::string_view key = line.substr(keyStart, k - keyStart);
+  while (k < line.size() && IsBlank(line[k])) ++k;
+  if (k >= line.size() || line[k] != '=') return std::nullopt;
+  ++k;
+  while (k < line.size() && line[k] == ' ') ++k;
+  return IniLine{key, line.substr(k)};
+}
+
+// Calls visit(IniLine) for every line after the section word until it
+// returns true. False when the section word is missing.
+template <class Visit>
+bool ForEachLine(std::string_view text, std::string_view section, Visit visit) {
+  std::size_t at = text.find(section);
+  if (at == std::string_view::npos) return false;
+  // The rest of the section's own line is no key line.
+  std::size_t pos = text.find_first_of("\r\n", at + section.size());
+  while (pos != std::string_view::npos && pos < text.size()) {
+    ++pos;  // past the line break (CR LF gives one empty line; harmless)
+    std::size_t end = text.find_first_of("\r\n", pos);
+    std::string_view line =
+        text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    if (std::optional<IniLine> l = SplitLine(line); l && visit(*l)) return true;
+    pos = end;
+  }
+  return true;
+}
+
+// Values and line breaks that the line format cannot carry: a line break or
+// NUL inside a value would start a false line or cut the file short.
+std::string LineSafe(std::string_view value) {
+  std::string s(value);
+  for (char& c : s)
+    if (IsLineBreak(c) || c == '\0') c = ' ';
+  return s;
+}
+
+std::string IntText(int v) {
+  std::array<char, 16> buf;
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+  return std::string(buf.data(), r.ptr);
+}
+
+// The design's material in the proposed file name: every row whose key the
+// material name contains adds its tag (the catalogue's names match one row at
+// most).
+struct MaterialTag {
+  std::string_view key;
+  std::string_view tag;
+};
+constexpr std::array<MaterialTag, 14> kMaterialTags{{
+    {"-8", " -8 "},
+    {"-18", " -18 "},
+    {"-26", " -26 "},
+    {"-45", " -45 "},
+    {"-52", " -52 "},
+    {"26u", " 26u Kool Mu "},
+    {"40u", " 40u Kool Mu "},
+    {"60u", " 60u Kool Mu "},
+    {"75u", " 75u Kool Mu "},
+    {"90u", " 90u Kool Mu "},
+    {"125u", " 125u Kool Mu "},
+    {"МП60", " МП60 "},
+    {"МП100", " МП100 "},
+    {"МП140", " МП140 "},
+}};
+
+}  // namespace
+
+std::string ComposeProjectFile(const DesignRecord& record) {
+  std::string text = "[INI_DATA]\r\n";
+  for (const FieldInfo& info : PersistedFields()) {
+    text += info.key;
+    text += "\t= ";
+    if (info.kind == FieldKind::Selector)
+      text += IntText(record.Selector(info.field));
+    else
+      text += LineSafe(record[info.field]);
+    text += "\r\n";
+  }
+  return Utf8ToCp1251(text);
+}
+
+WriteStatus WriteProjectFile(const std::filesystem::path& path, const DesignRecord& record) {
+  return WriteFileBytes(path, ComposeProjectFile(record));
+}
+
+bool ReadProjectFile(const std::filesystem::path& path, DesignRecord& record) {
+  std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return false;
+  ApplyProjectText(*bytes, record);
+  return true;
+}
+
+void ApplyProjectText(std::string_view bytes, DesignRecord& record) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  const std::string text = Cp1251ToUtf8(bytes);
+
+  // One pass over the lines: the first line of each known key wins, exactly
+  // as a lookup per key would find it.
+  auto keys = PersistedFields();
+  std::array<std::optional<std::string_view>, kPersistedCount> found{};
+  std::size_t missing = keys.size();
+  ForEachLine(text, kSection, [&](const IniLine& line) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i].key == line.key && !found[i]) {
+        found[i] = line.value;
+        --missing;
+        break;
+      }
+    }
+    return missing == 0;
+  });
+
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const FieldInfo& info = keys[i];
+    std::string_view value = found[i].value_or(std::string_view{});
+    if (info.kind == FieldKind::Selector) {
+      int v = ParseInt(value);
+      record.Selector(info.field) = (v == 0 || v == 1) ? v : 0;
+    } else if (info.field == Field::core) {
+      record[Field::coreToSelect] = std::string(value);
+    } else {
+      record[info.field] = std::string(value);
+    }
+  }
+}
+
+std::string GetIniValue(std::string_view text, std::string_view section, std::string_view key) {
+  std::string value;
+  if (key.empty()) return value;
+  ForEachLine(text, section, [&](const IniLine& line) {
+    if (line.key != key) return false;
+    value = line.value;
+    return true;
+  });
+  return value;
+}
+
+std::string MakeDesignFileName(const DesignRecord& record, std::string_view ext) {
+  std::string name = record[Field::core];
+  std::replace(name.begin(), name.end(), '/', 'x');
+  const std::string& material = record[Field::mater];
+  for (const MaterialTag& t : kMaterialTags)
+    if (material.find(t.key) != std::string::npos) name += t.tag;
+  name += record[Field::F] + "кГц, " + record[Field::Umin] + "В, (" + record[Field::Umirror] + "В)";
+  for (std::size_t k = 0; k < kSecondaryCount; ++k) {
+    const std::string& u = record[Secondary(Field::U21, k)];
+    if (u.empty()) continue;
+    name += ", " + u + "Вх" + record[Secondary(Field::I21, k)] + "А";
+  }
+  std::replace(name.begin(), name.end(), '.', ',');
+  name += ext;
+  return name;
+}
+
+}  // namespace quenmar
