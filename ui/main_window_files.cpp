@@ -1,7 +1,93 @@
+// The file commands of the main window: load a project, save it, write the
+// text report.
+#include <QComboBox>
+#include <QFile>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "project/project_file.h"
+#include "project/text_report.h"
 #include "ui/main_window.h"
+#include "ui/modal.h"
+#include "ui/project_dialogs.h"
 
 namespace quenmar::ui {
-void CQuenmarDlg::OnLoad() {}
-void CQuenmarDlg::OnSave() {}
-void CQuenmarDlg::OnSaveAsText() {}
+namespace {
+
+constexpr int kMaterialListId = 1153;
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::filesystem::path ToPath(const QString& name) {
+  return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+// Selects the first material whose text begins with mater, ignoring case;
+// no selection when none does. The record's mater is left as read.
+void SelectMaterialEntry(QComboBox* list, const std::string& mater) {
+  int found = -1;
+  for (int i = 0; i < list->count() && found < 0; ++i)
+    if (StartsWithIgnoringCase(list->itemText(i).toStdString(), mater)) found = i;
+  const QSignalBlocker quiet(list);  // not the user's choice: no calculation here
+  list->setCurrentIndex(found);
+}
+
+// Asks for the file name, proposing the design's name; appends ext when the
+// typed name does not hold it (case-sensitive, so "x.SAV" becomes
+// "x.SAV.sav") and writes through write. A write that fails is told to the
+// user: the file is left as it was and nothing pretends to be saved.
+template <class Writer>
+void SaveUnderAskedName(QWidget* parent, const DesignRecord& record, std::string_view ext,
+                        Writer write) {
+  CSaveFileDlg dialog(QString::fromStdString(MakeDesignFileName(record, ext)), parent);
+  if (RunModal(dialog) != QDialog::Accepted) return;
+  QString name = dialog.m_strName;
+  const QString extension = ToQString(ext);
+  if (!name.contains(extension, Qt::CaseSensitive)) name += extension;
+  if (const WriteStatus status = write(ToPath(name)); !status)
+    ShowMessage(parent, ToQString(kMessageTitle), ToQString(status.error));
+}
+
+}  // namespace
+
+void CQuenmarDlg::OnLoad() {
+  COpenFileDlg dialog(this);
+  if (RunModal(dialog) != QDialog::Accepted) {
+    FocusCalculate();
+    return;
+  }
+  // A project gone since the listing is silently not loaded.
+  if (!ReadProjectFile(ToPath(dialog.m_strFile), record_)) return;
+  SelectMaterialEntry(get<QComboBox>(kMaterialListId), record_[Field::mater]);
+  EnableSwitchEdits();
+  ShowInControls();
+  FillCoreList();
+  SelectSavedCore();  // fills the core data and recalculates
+  FocusCalculate();
+}
+
+void CQuenmarDlg::OnSave() {
+  OnCalculate();  // with its messages; saving goes on whatever the outcome
+  LoadFromControls();
+  // The project carries decimal commas in these three; the window keeps
+  // showing points and the next load from the controls takes them back.
+  for (Field f : {Field::F, Field::Umin, Field::Umirror}) std::ranges::replace(record_[f], '.', ',');
+  SaveUnderAskedName(this, record_, ".sav",
+                     [this](const std::filesystem::path& file) { return WriteProjectFile(file, record_); });
+  FocusCalculate();
+}
+
+void CQuenmarDlg::OnSaveAsText() {
+  OnCalculate();  // with its messages; the report goes on whatever the outcome
+  LoadFromControls();
+  SaveUnderAskedName(this, record_, ".txt",
+                     [this](const std::filesystem::path& file) { return WriteTextReport(file, record_); });
+  FocusCalculate();
+}
+
 }  // namespace quenmar::ui

@@ -1,7 +1,120 @@
+// Extending and pruning the core library from the main window: the add mode
+// of check box 1032 and the buttons "Добавить в базу" and "Удалить из базы".
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <string>
+#include <string_view>
+
 #include "ui/main_window.h"
+#include "ui/modal.h"
 
 namespace quenmar::ui {
-void CQuenmarDlg::OnAddModeToggled() {}
-void CQuenmarDlg::OnAddCore() {}
-void CQuenmarDlg::OnRemoveCore() {}
+namespace {
+
+constexpr int kCoreListId = 1034;
+constexpr int kAddModeBoxId = 1032;
+
+constexpr std::string_view kNoNameMessage =
+    " Вы забыли перед добавлением ввести название сердечника";
+constexpr std::string_view kNoDataMessage =
+    " Вы забыли перед добавлением ввести все размеры и данные";
+constexpr std::string_view kRemoveQuestion = "Вы уверены в удалении этого сердечника из базы?";
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int Warn(QWidget* parent, std::string_view text, bool okCancel = false) {
+  return ShowMessage(parent, ToQString(kMessageTitle), ToQString(text), okCancel);
+}
+
+// An, Ve are computed by the calculation and never typed.
+bool TypedInAddMode(Field f) { return f != Field::An && f != Field::Ve; }
+
+// Selection set by the program, not by the user: no handler runs for it.
+void SelectQuietly(QComboBox* list, int index) {
+  const QSignalBlocker quiet(list);
+  list->setCurrentIndex(index);
+}
+
+int FirstEntryBeginningWith(const QComboBox* list, const std::string& name) {
+  for (int i = 0; i < list->count(); ++i)
+    if (StartsWithIgnoringCase(list->itemText(i).toStdString(), name)) return i;
+  return -1;
+}
+
+}  // namespace
+
+void CQuenmarDlg::OnAddModeToggled() {
+  LoadFromControls();
+  auto* list = get<QComboBox>(kCoreListId);
+  const bool addMode = get<QCheckBox>(kAddModeBoxId)->isChecked();
+  for (const FieldInfo& info : CoreDataFields())
+    control(info.controlId)->setEnabled(addMode && TypedInAddMode(info.field));
+  if (addMode) {
+    for (const FieldInfo& info : CoreDataFields()) record_[info.field].clear();
+    SelectQuietly(list, -1);  // frees the list's text field for the new name
+  } else {
+    SelectQuietly(list, rememberedCoreIndex_);
+    ApplySelectedCore();  // the previous core comes back and is calculated
+  }
+  ShowInControls();
+  update();
+}
+
+void CQuenmarDlg::OnAddCore() {
+  auto* addModeBox = get<QCheckBox>(kAddModeBoxId);
+  if (!addModeBox->isChecked()) return;
+  LoadFromControls();
+  auto* list = get<QComboBox>(kCoreListId);
+  const CoreRecord core{list->currentText().toStdString(), record_[Field::OD], record_[Field::ID],
+                        record_[Field::H],                 record_[Field::Ae], record_[Field::le]};
+  if (core.name.empty()) {
+    Warn(this, kNoNameMessage);
+    return;
+  }
+  if (core.OD.empty() || core.ID.empty() || core.H.empty() || core.Ae.empty() || core.le.empty()) {
+    Warn(this, kNoDataMessage);
+    return;
+  }
+  // A name or value that would split differently when the file is read
+  // again is refused before anything is written.
+  if (const std::string refusal = library_.AddCore(core); !refusal.empty()) {
+    Warn(this, refusal);
+    return;
+  }
+  record_[Field::coreToSelect] = core.name;
+  // The addition stays in memory when the file cannot be written; the next
+  // successful save carries it. Add mode stays on so nothing typed is lost.
+  if (const WriteStatus status = library_.Save(); !status) {
+    Warn(this, status.error);
+    return;
+  }
+  for (const FieldInfo& info : CoreDataFields()) control(info.controlId)->setEnabled(false);
+  FillCoreList();
+  rememberedCoreIndex_ = FirstEntryBeginningWith(list, core.name);
+  SelectQuietly(list, rememberedCoreIndex_);
+  {
+    const QSignalBlocker quiet(addModeBox);  // leaving add mode without its toggle steps
+    addModeBox->setChecked(false);
+  }
+  ShowInControls();
+  ApplySelectedCore();  // the fields show the record as the library gives it back
+}
+
+void CQuenmarDlg::OnRemoveCore() {
+  if (Warn(this, kRemoveQuestion, true) != QMessageBox::Ok) return;
+  auto* list = get<QComboBox>(kCoreListId);
+  rememberedCoreIndex_ = list->currentIndex();
+  if (rememberedCoreIndex_ < 0) return;
+  library_.RemoveCore(list->itemText(rememberedCoreIndex_).toStdString());
+  // A failed write is told; the removal stays in memory and the list is
+  // rebuilt from it all the same, so it never offers a core whose data are gone.
+  if (const WriteStatus status = library_.Save(); !status) Warn(this, status.error);
+  FillCoreList();
+  SelectQuietly(list, -1);  // the fields keep the removed core's texts
+}
+
 }  // namespace quenmar::ui
