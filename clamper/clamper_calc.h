@@ -27,7 +27,7 @@ struct ClampFieldInfo {
   ClampField field;
   int controlId;
 };
-// Field -> control id of the clamper window.
+// Field -> control id of the clamper window, in ClampField order.
 std::span<const ClampFieldInfo, kClampFieldCount> ClampFields();
 
 struct ClamperFields {
@@ -41,9 +41,20 @@ struct ClamperFields {
 // "Амплитуда выброса"/"В"; written into Label1022 and Unit1023.
 void ApplyClampMode(ClamperFields& fields);
 
-// Both return a "Внимание!" message (UTF-8) when an input makes the
-// calculation undefined; the results are then left as they were.
+// Every input is read by the number rule (a "," becomes "." in the field).
+//
+// When an input makes a step undefined (a zero or negative divisor, the
+// logarithm of a ratio that is not above 1, the root of a negative number,
+// an infinite or not-a-number input or intermediate value) the calculation
+// stops, empties every result it would have written, so no stale figure
+// looks computed, and returns a message for a "Внимание!" box (UTF-8):
+// "<what is wrong>.\nРасчет прерван.\n<what to correct>". Inputs are never
+// changed by a stopped calculation beyond the comma replacement.
+//
+// Direct mode writes 1007, 1008, 1016, 1010, 1025, 1026 and Cclamp (= 1007);
+// reverse mode writes 1007, 1008, 1016 and 1010 and leaves 1025 and 1026.
 std::optional<std::string> CalcClamp(ClamperFields& fields);
+// Writes 1013 and 1015; with transferToInputs also Ceq and Ls.
 std::optional<std::string> CalcParasitics(ClamperFields& fields, bool transferToInputs);
 
 }  // namespace quenmar
