@@ -5,6 +5,7 @@
 // metrics of the window's font.
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QRect>
 #include <QSize>
@@ -28,15 +29,17 @@ enum class Kind {
   Icon,           // the application icon
 };
 
+// Text alignment: kLeft, kCenter or kRight, optionally with kVCenter. Edits
+// and group box captions honour kCenter / kRight as well.
 enum Style : unsigned {
   kLeft = 0,
   kCenter = 1u << 0,
   kRight = 1u << 1,
   kVCenter = 1u << 2,
-  kMultiLine = 1u << 3,
-  kSorted = 1u << 4,
-  kDigitsOnly = 1u << 5,
-  kGroupStart = 1u << 6,
+  kMultiLine = 1u << 3,   // edit: several lines; label: wraps at words
+  kSorted = 1u << 4,      // list box sorts its entries
+  kDigitsOnly = 1u << 5,  // edit accepts digits only
+  kGroupStart = 1u << 6,  // radio button starts a new group
   kReadOnly = 1u << 7,
   kVScroll = 1u << 8,
   kAutoHScroll = 1u << 9,
@@ -56,9 +59,18 @@ struct DialogSpec {
   std::span<const ControlSpec> controls;
 };
 
+// The font of every dialog: a sans-serif face whose Cyrillic captions fit
+// the widths that the templates give them.
+QFont DialogFont();
+
 // Builds the controls of spec as children of client, in table order (which
-// is also the tab order), and fixes client's size. Each control with an id
-// gets the object name "id<N>" (for example "id1034").
+// is also the tab order), gives client the dialog font and fixes its size.
+// Each control with an id gets the object name "id<N>" (for example "id1034").
+//
+// Radio buttons form exclusive groups: a group runs from a radio with
+// kGroupStart (or the first radio after a label, value or group box) up to
+// the next control that starts one. Group boxes are drawn below the other
+// controls and let the mouse through to them.
 class DialogLayout {
  public:
   DialogLayout(QWidget* client, const DialogSpec& spec);
@@ -70,9 +82,16 @@ class DialogLayout {
 
   // Dialog units to pixels of the client area.
   QRect toPixels(const QRect& du) const;
+  int toPixelsX(int du) const;
+  int toPixelsY(int du) const;
   QSize clientSize() const { return clientSize_; }
+  // Average character width and character height of the font [px].
+  int baseX() const { return baseX_; }
+  int baseY() const { return baseY_; }
 
  private:
+  QWidget* create(QWidget* client, const ControlSpec& spec);
+
   int baseX_ = 6, baseY_ = 13;  // average character width and height [px]
   QSize clientSize_;
   QHash<int, QWidget*> byId_;

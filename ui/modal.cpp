@@ -1,1 +1,68 @@
-// placeholder
+#include "ui/modal.h"
+
+#include <QMessageBox>
+#include <deque>
+#include <utility>
+
+namespace quenmar::ui {
+namespace {
+
+std::deque<ModalHandler>& Queue() {
+  static std::deque<ModalHandler> queue;
+  return queue;
+}
+
+ModalHandler& Fallback() {
+  static ModalHandler fallback;
+  return fallback;
+}
+
+}  // namespace
+
+void QueueModalHandler(ModalHandler handler) { Queue().push_back(std::move(handler)); }
+
+int ClearModalHandlers() {
+  const int left = static_cast<int>(Queue().size());
+  Queue().clear();
+  return left;
+}
+
+void SetFallbackModalHandler(ModalHandler handler) { Fallback() = std::move(handler); }
+
+int RunModal(QDialog& dialog) {
+  ModalHandler handler;
+  if (!Queue().empty()) {
+    handler = std::move(Queue().front());
+    Queue().pop_front();
+  } else if (Fallback()) {
+    handler = Fallback();
+  } else {
+    return dialog.exec();
+  }
+  dialog.setModal(true);
+  dialog.show();
+  const int result = handler(dialog);
+  if (dialog.isVisible()) dialog.hide();
+  dialog.setResult(result);
+  return result;
+}
+
+int ShowMessage(QWidget* parent, const QString& title, const QString& text, bool okCancel) {
+  QMessageBox box(parent);
+  box.setIcon(QMessageBox::NoIcon);
+  box.setWindowTitle(title);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(text);
+  if (okCancel) {
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+  } else {
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+  }
+  box.setDefaultButton(QMessageBox::Ok);
+  const int answer = RunModal(box);
+  return okCancel && answer != QMessageBox::Ok ? QMessageBox::Cancel : QMessageBox::Ok;
+}
+
+}  // namespace quenmar::ui

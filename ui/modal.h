@@ -18,8 +18,11 @@ using ModalHandler = std::function<int(QDialog&)>;
 void QueueModalHandler(ModalHandler handler);
 // Drops handlers that were queued but not used; returns how many were left.
 int ClearModalHandlers();
+// Test seam: answers every modal window that finds the queue empty (so an
+// unexpected window cannot block a test). An empty function removes it.
+void SetFallbackModalHandler(ModalHandler handler);
 
-// exec(), or the first queued handler when there is one.
+// exec(), or the first queued handler (else the fallback) when there is one.
 int RunModal(QDialog& dialog);
 
 // Modal message box without icon: OK, or OK and Cancel. Returns

@@ -1,1 +1,98 @@
 #include "ui/tests/ui_test_support.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include "ui/main_window.h"
+#include "ui/modal.h"
+
+namespace quenmar::ui::test {
+
+ScratchFolder::ScratchFolder(bool withLibrary) : previous_(QDir::currentPath()) {
+  QDir::setCurrent(dir_.path());
+  if (withLibrary) write(QStringLiteral("BaseRingCores.txt"), ShippedLibrary());
+}
+
+ScratchFolder::~ScratchFolder() { QDir::setCurrent(previous_); }
+
+void ScratchFolder::write(const QString& name, const QByteArray& bytes) const {
+  QFile file(filePath(name));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    qFatal("cannot write %s", qPrintable(file.fileName()));
+  file.write(bytes);
+}
+
+QByteArray ScratchFolder::read(const QString& name) const {
+  QFile file(filePath(name));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+bool ScratchFolder::exists(const QString& name) const { return QFile::exists(filePath(name)); }
+
+QByteArray ShippedLibrary() {
+  QFile file(QStringLiteral(QUENMAR_DATA_DIR "/BaseRingCores.txt"));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("shipped core library missing");
+  return file.readAll();
+}
+
+ModalLog::ModalLog() {
+  SetFallbackModalHandler([this](QDialog& dialog) {
+    ModalSeen seen;
+    seen.title = dialog.windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+      seen.isMessageBox = true;
+      seen.text = box->text();
+      seen.okCancel = box->standardButtons().testFlag(QMessageBox::Cancel);
+      seen_.push_back(seen);
+      QMessageBox::StandardButton answer = QMessageBox::Ok;
+      if (!answers_.empty()) {
+        answer = answers_.front();
+        answers_.pop_front();
+      }
+      return static_cast<int>(answer);
+    }
+    seen_.push_back(seen);
+    return static_cast<int>(QDialog::Rejected);
+  });
+}
+
+ModalLog::~ModalLog() { SetFallbackModalHandler({}); }
+
+QStringList ModalLog::texts() const {
+  QStringList out;
+  for (const ModalSeen& s : seen_)
+    if (s.isMessageBox) out << s.text;
+  return out;
+}
+
+QStringList ModalLog::titles() const {
+  QStringList out;
+  for (const ModalSeen& s : seen_) out << s.title;
+  return out;
+}
+
+void TypeText(QWidget* w, const QString& text) {
+  // QTest::keyClicks asserts on non-Latin-1 text in this Qt build.
+  for (QChar c : text)
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void RetypeText(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  if (text.isEmpty())
+    QTest::keyClick(edit, Qt::Key_Delete);
+  else
+    TypeText(edit, text);
+}
+
+std::unique_ptr<CQuenmarDlg> StartMainWindow() {
+  auto window = std::make_unique<CQuenmarDlg>();
+  window->show();
+  return window;
+}
+
+}  // namespace quenmar::ui::test
