@@ -1,1 +1,282 @@
+#include "cores/core_library.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quenmar {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+using namespace std::string_literals;
+
+std::string Record(std::string_view name, std::string_view od, std::string_view id,
+                   std::string_view h, std::string_view ae, std::string_view le) {
+  std::string r = "[" + std::string(name) + "]\r\n";
+  r += "OD = " + std::string(od) + "\r\n";
+  r += "ID = " + std::string(id) + "\r\n";
+  r += "H  = " + std::string(h) + "\r\n";
+  r += "Ae = " + std::string(ae) + "\r\n";
+  r += "le = " + std::string(le) + "\r\n\r\n";
+  return r;
+}
+
+std::string WithLfOnly(std::string s) {
+  std::string out;
+  for (char c : s)
+    if (c != '\r') out.push_back(c);
+  return out;
+}
+
+CCoreLibrary LibraryOf(std::string text) {
+  CCoreLibrary lib;
+  lib.SetText(std::move(text));
+  return lib;
+}
+
+class LibraryFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("quenmar-cores-" + std::to_string(rd()));
+    fs::create_directories(dir_);
+    file_ = dir_ / kLibraryFileName;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string FileBytes() { return ReadFileBytes(file_).value_or("<missing>"); }
+  fs::path dir_, file_;
+};
+
+TEST(CoreNames, AreListedInTextOrderFromTheBrackets) {
+  struct Case {
+    std::string text;
+    Names names;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"no record here\r\nOD = 5\r\n", {}},
+      {"preamble\r\n" + Record("B", "1", "1", "1", "1", "1") + Record("A", "2", "2", "2", "2", "2"),
+       {"B", "A"}},
+      {"[]\r\n[К20x12x6,5]\r\n", {"", "К20x12x6,5"}},
+      {"[A]\r\nOD = 1\r\n[B", {"A", ""}},             // "[" without "]": empty name, end
+      {"[A]\r\nOD = 1 [mm]\r\n", {"A", "mm"}},         // a "[" in a value starts an entry
+      {"[A]\r\n[A]\r\n", {"A", "A"}},                   // duplicates both listed
+      {"[A]\r\n\0junk\r\n[B]\r\n"s, {"A", "B"}},  // past a NUL too
+  };
+  for (const Case& c : cases) EXPECT_EQ(LibraryOf(c.text).GetNames(), c.names) << c.text;
+}
+
+// A library whose records test the matching rules: names that are prefixes of
+// or contained in earlier names, key letters inside names, odd spacing.
+std::string LookupFixture() {
+  return "[K20x]\r\n"
+         "OD = 21\r\nID = 11\r\nH  = 7\r\nAe = 30\r\nle = 50\r\n\r\n"
+         "[K20]\r\n"
+         "OD2 = 99\r\n"            // a longer key on its own line is no "OD"
+         "  OD=20,5\r\n"           // leading blanks, no blank around "="
+         "ID\t \t=     10,25\r\n"  // blanks and TABs before "=", many spaces after
+         "od = 77\r\n"             // other letter case does not match
+         "Ae = 12,5 мм2\r\n"       // the value ends at the Cyrillic unit
+         "le =\t3\r\n"             // a TAB after "=" ends the value at once
+         "\r\n"
+         "[HH 1]\r\n"
+         "H  = 4\r\n"
+         "le 8\r\n"                // no "=": no value
+         "\r\n"
+         "[Dup]\r\nOD = 1\r\n\r\n"
+         "[Dup]\r\nOD = 2\r\nle = 6\r\n\r\n"
+         "[Last]\r\nle = 9";  // last line without a line end
+}
+
+TEST(CoreLookup, FindsTheRecordByItsHeaderAndTheKeyAtTheStartOfALine) {
+  struct Case {
+    std::string name, key, value;
+  };
+  const Case cases[] = {
+      {"K20x", "OD", "21"},
+      {"K20", "OD", "20.5"},      // not "K20x", which holds "K20" first
+      {"K20", "ID", "10.25"},
+      {"K20", "H", ""},           // missing key: empty, not the next record's "H"
+      {"K20", "Ae", "12.5 "},
+      {"K20", "le", ""},
+      {"HH 1", "H", "4"},         // the "H" of the name does not count
+      {"HH 1", "le", ""},         // missing "=": empty, not "6" of a later record
+      {"HH 1", "ID", ""},
+      {"Dup", "OD", "1"},         // duplicates: the first record
+      {"Dup", "le", ""},          // the first has no "le"; the second's is not taken
+      {"Last", "le", "9"},
+      {"Missing", "OD", ""},      // missing name: empty
+      {"K2", "OD", ""},           // a prefix of a name is no name
+      {"", "OD", ""},
+  };
+  for (bool lfOnly : {false, true}) {
+    CCoreLibrary lib = LibraryOf(lfOnly ? WithLfOnly(LookupFixture()) : LookupFixture());
+    for (const Case& c : cases)
+      EXPECT_EQ(lib.GetValue(c.name, c.key), c.value)
+          << c.name << " / " << c.key << (lfOnly ? " (LF only)" : " (CR LF)");
+  }
+}
+
+TEST(CoreLookup, StopsAtNulAndAtTheNextHeaderLine) {
+  CCoreLibrary lib = LibraryOf("[A]\r\nOD = 5\0 7\r\n  [B]\r\nID = 3\r\n"s);
+  EXPECT_EQ(lib.GetValue("A", "OD"), "5");
+  EXPECT_EQ(lib.GetValue("A", "ID"), "");  // "ID" belongs to B
+  EXPECT_EQ(lib.GetValue("B", "ID"), "3");
+}
+
+TEST_F(LibraryFile, LoadsTheShippedLibrary) {
+  CCoreLibrary lib(fs::path(QUENMAR_DATA_DIR) / kLibraryFileName);
+  ASSERT_TRUE(lib.Load());
+  Names names = lib.GetNames();
+  ASSERT_EQ(names.size(), 65u);
+  EXPECT_EQ(names.front(), "D 4,19");
+  EXPECT_EQ(names.back(), "К55x32x9");  // Cyrillic К arrives as UTF-8
+  const std::pair<const char*, const char*> expected[] = {
+      {"OD", "27.69"}, {"ID", "14.10"}, {"H", "11.99"}, {"Ae", "65.4"}, {"le", "63.5"}};
+  for (auto [key, value] : expected) EXPECT_EQ(lib.GetValue("D 27,69", key), value) << key;
+  EXPECT_EQ(lib.GetValue("К17,5x8,2x5", "OD"), "17.5");
+}
+
+TEST_F(LibraryFile, MissingFileLeavesAnEmptyLibraryAndTheFirstAdditionCreatesIt) {
+  CCoreLibrary lib(file_);
+  EXPECT_FALSE(lib.Load());
+  EXPECT_TRUE(lib.Text().empty());
+  EXPECT_TRUE(lib.GetNames().empty());
+
+  EXPECT_EQ(lib.AddCore({"К20x12x6,5", "20", "12", "6,5", "24,6", "48,1"}), "");
+  ASSERT_TRUE(lib.Save());
+  // CP1251 on disk: "К" is the byte 0xCA; the fields exactly as typed.
+  EXPECT_EQ(FileBytes(),
+            "[\xCA" "20x12x6,5]\r\nOD = 20\r\nID = 12\r\nH  = 6,5\r\nAe = 24,6\r\n"
+            "le = 48,1\r\n\r\n");
+
+  CCoreLibrary again(file_);
+  ASSERT_TRUE(again.Load());
+  EXPECT_EQ(again.GetNames(), Names{"К20x12x6,5"});
+  EXPECT_EQ(again.GetValue("К20x12x6,5", "Ae"), "24.6");
+}
+
+TEST_F(LibraryFile, LoadAndSaveKeepEveryByteIncludingThoseAfterANul) {
+  std::string bytes = Record("D 27,69", "27.69", "14.10", "11.99", "65.4", "63.5");
+  bytes += "[\xCA" "10x6x4,5]\nOD = 10,0\n";  // LF only, Cyrillic name
+  bytes += '\0';
+  for (int b = 1; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+  bytes += Record("T20", "5.3", "2.2", "1.8", "2.3", "13");
+  { ASSERT_TRUE(WriteFileBytes(file_, bytes)); }
+
+  CCoreLibrary lib(file_);
+  ASSERT_TRUE(lib.Load());
+  ASSERT_TRUE(lib.Save());
+  EXPECT_EQ(FileBytes(), bytes);
+}
+
+TEST_F(LibraryFile, AddAndRemoveEditTheTextAndSaveWritesIt) {
+  const std::string a = Record("A", "1", "1", "1", "1", "1");
+  const std::string b = Record("B", "2", "2", "2", "2", "2");
+  const std::string c = Record("C", "3", "3", "3", "3", "3");
+  CCoreLibrary lib(file_);
+  lib.SetText(a + b + c);
+
+  lib.RemoveCore("B");
+  EXPECT_EQ(lib.Text(), a + c);
+  lib.RemoveCore("C");  // the last record: to the end of the text
+  EXPECT_EQ(lib.Text(), a);
+  lib.RemoveCore("Z");  // unknown name: nothing happens
+  EXPECT_EQ(lib.Text(), a);
+
+  EXPECT_EQ(lib.AddCore({"B", "2", "2", "2", "2", "2"}), "");
+  EXPECT_EQ(lib.Text(), a + b);
+  ASSERT_TRUE(lib.Save());
+  EXPECT_EQ(FileBytes(), a + b);
+}
+
+TEST(CoreEditing, RemovalTakesTheFirstOfDuplicatesAndTheWholeRecord) {
+  const std::string first = "[Dup]\r\nOD = 1\r\nle = 4 [mm]\r\n\r\n";  // "[" inside a value
+  const std::string second = "[Dup]\r\nOD = 2\r\n\r\n";
+  CCoreLibrary lib = LibraryOf(first + second);
+  lib.RemoveCore("Dup");
+  EXPECT_EQ(lib.Text(), second);
+  EXPECT_EQ(lib.GetValue("Dup", "OD"), "2");
+
+  CCoreLibrary dangling = LibraryOf("[A]\r\nOD = 1\r\n[Broken\r\nOD = 2\r\n");
+  dangling.RemoveCore("");  // the entry of a "[" without "]"
+  EXPECT_EQ(dangling.Text(), "[A]\r\nOD = 1\r\n");
+}
+
+TEST(CoreEditing, AdditionStartsItsHeaderOnANewLine) {
+  CCoreLibrary lib = LibraryOf("[A]\r\nle = 5");  // edited by hand, no final line end
+  ASSERT_EQ(lib.AddCore({"B", "1", "2", "3", "4", "6"}), "");
+  EXPECT_EQ(lib.GetValue("A", "le"), "5");
+  EXPECT_EQ(lib.GetValue("B", "le"), "6");
+  EXPECT_EQ(lib.GetNames(), (Names{"A", "B"}));
+}
+
+TEST(CoreEditing, AdditionRefusesNamesAndValuesThatWouldBreakTheFile) {
+  const CoreRecord good{"K1", "1", "2", "3", "4", "5"};
+  auto with = [&](auto member, std::string text) {
+    CoreRecord r = good;
+    r.*member = std::move(text);
+    return r;
+  };
+  const CoreRecord refused[] = {
+      with(&CoreRecord::name, "K[1"),     with(&CoreRecord::name, "K]1"),
+      with(&CoreRecord::name, "K1\r\n"), with(&CoreRecord::name, "K\n1"),
+      with(&CoreRecord::OD, "1[2"),       with(&CoreRecord::ID, "2\r\nOD = 9"),
+      with(&CoreRecord::H, "3\n"),        with(&CoreRecord::Ae, "[4]"),
+      with(&CoreRecord::le, "5\r"),
+  };
+  const std::string before = Record("A", "1", "1", "1", "1", "1");
+  for (const CoreRecord& r : refused) {
+    CCoreLibrary lib = LibraryOf(before);
+    std::string reason = lib.AddCore(r);
+    EXPECT_FALSE(reason.empty()) << r.name << " " << r.OD << " " << r.ID;
+    EXPECT_EQ(lib.Text(), before);
+  }
+  // A "]" in a value does not split anything and is kept as typed.
+  CCoreLibrary lib = LibraryOf(before);
+  EXPECT_EQ(lib.AddCore(with(&CoreRecord::le, "5]")), "");
+  EXPECT_EQ(lib.GetValue("K1", "le"), "5]");
+}
+
+TEST_F(LibraryFile, FailedSaveIsReportedAndKeepsTheChange) {
+  CCoreLibrary lib(dir_ / "missing folder" / kLibraryFileName);
+  ASSERT_EQ(lib.AddCore({"K1", "1", "2", "3", "4", "5"}), "");
+  WriteStatus s = lib.Save();
+  EXPECT_FALSE(s);
+  EXPECT_NE(s.error.find(kLibraryFileName), std::string::npos) << s.error;
+  EXPECT_EQ(lib.GetNames(), Names{"K1"});
+}
+
+TEST(CoreList, SortsIgnoringCaseAndKeepsTheOrderOfEqualNames) {
+  const Names names = {"К20", "d 10", "T20", "D 10", "к12", "D 4,19", "ё", "Е1", "Ж"};
+  EXPECT_EQ(SortedNames(names),
+            (Names{"d 10", "D 10", "D 4,19", "T20", "Е1", "ё", "Ж", "к12", "К20"}));
+}
+
+TEST(CoreList, SavedCoreIsTheFirstEntryBeginningWithItsNameElseTheSeventh) {
+  const Names seven = SortedNames({"D 27,69", "D 27,69x", "D 4,19", "T20", "T200", "К20", "к10"});
+  // sorted: D 27,69 | D 27,69x | D 4,19 | T20 | T200 | к10 | К20
+  struct Case {
+    std::string name;
+    int index;
+  };
+  const Case cases[] = {
+      {"D 27,69", 0}, {"d 27,69X", 1}, {"T2", 3}, {"T200", 4},
+      {"к2", 6},      {"К1", 5},       {"X", 6},  {"D 27,690", 6},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SavedCoreIndex(seven, c.name), c.index) << c.name;
+
+  const Names six(seven.begin(), seven.end() - 1);
+  EXPECT_EQ(SavedCoreIndex(six, "X"), -1);
+  EXPECT_EQ(SavedCoreIndex(six, "t20"), 3);
+  EXPECT_EQ(SavedCoreIndex({}, "D 27,69"), -1);
+}
+
+}  // namespace
+}  // namespace quenmar
