@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "calc/format.h"
+#include "calc/result_texts.h"
 #include "calc/stop_messages.h"
 #include "calc/wire.h"
 
@@ -32,8 +33,6 @@ constexpr int kTipRmsAtMin = 1085;
 constexpr int kTipFluxSwing = 1080;
 
 constexpr std::string_view kTipSkinText = "Диаметр провода по скин-эффекту ";
-constexpr std::string_view kTipInductanceText =
-    "Для полностью разрывного тока индуктивность первичной обмотки должна быть не более ";
 constexpr std::string_view kTipRmsText = "Действующий ток ";
 constexpr std::string_view kTipFluxSwingText = "Амплитуда переменной составляющей индукции ";
 
@@ -298,9 +297,8 @@ bool Run::RequiredInductance() {
       return Stop(StopReason::Undefined);
     if (rdsMode_) usw_ = 0.5 * ipk_ * In(Field::Rds);
   }
-  return lreq_ >= 1000
-             ? Tip(kTipInductanceLimit, kTipInductanceText, lreq_ / 1000, 3, " мГн")
-             : Tip(kTipInductanceLimit, kTipInductanceText, lreq_, 1, " мкГн");
+  out_.tooltips.emplace_back(kTipInductanceLimit, InductanceLimitTip(lreq_).view());
+  return true;
 }
 
 bool Run::PermeabilityUnderBias() {
@@ -331,12 +329,11 @@ bool Run::TurnsAndInductance() {
   uref_ = (n1_ / n21) * u1_;
   l1_ = n1_ * n1_ * al_;
   if (!Positive(l1_)) return Stop(StopReason::Undefined);
-  const bool milli = l1_ >= 1000;
   if (!(Put(Field::Uref, uref_, 1) && Put(Field::Uspike, In(Field::Utrmax) - uref_ - umaxBus_, 1) &&
-        Put(Field::N1, n1_, 0) && Put(Field::L1, milli ? l1_ / 1000 : l1_, 3) &&
-        Put(Field::AL, 1000 * al_, 1)))
+        Put(Field::N1, n1_, 0) && Put(Field::AL, 1000 * al_, 1)))
     return false;
-  rec_[Field::L1_unit] = milli ? "мГн" : "мкГн";
+  InductanceValue(l1_).AssignTo(rec_[Field::L1]);
+  rec_[Field::L1_unit] = InductanceUnit(l1_);
 
   // Turns of the other secondaries: the next whole turn that gives at least
   // the wanted voltage.

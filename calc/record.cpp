@@ -141,26 +141,29 @@ bool IsHexDigit(char c) {
   return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// Decimal exponent of the leading significant digit of a decimal number
-// text, used to tell overflow from underflow when from_chars gives up.
-bool OverflowsRatherThanUnderflows(std::string_view s) {
-  long long pos = 0;  // exponent of the first significant digit
+// Exponent (decimal, or binary for a hex mantissa) of the leading significant
+// digit of a number text, used to tell overflow from underflow when
+// from_chars gives up. For hex, s starts after the "0x".
+bool OverflowsRatherThanUnderflows(std::string_view s, bool hex) {
+  const long long digitWeight = hex ? 4 : 1;
   bool seenPoint = false, found = false;
   long long intDigits = 0, leadingFracZeros = 0;
   std::size_t i = 0;
   for (; i < s.size(); ++i) {
     char c = s[i];
     if (c == '.') { seenPoint = true; continue; }
-    if (!IsDigit(c)) break;
+    if (!(hex ? IsHexDigit(c) : IsDigit(c))) break;
     if (!found) {
       if (c == '0') { if (seenPoint) ++leadingFracZeros; continue; }
       found = true;
     }
     if (!seenPoint) ++intDigits;
   }
-  pos = intDigits > 0 ? intDigits - 1 : -(leadingFracZeros + 1);
+  const long long pos =
+      intDigits > 0 ? digitWeight * (intDigits - 1) : -digitWeight * (leadingFracZeros + 1);
   long long exp = 0;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+  const char marker = hex ? 'p' : 'e';
+  if (i < s.size() && (s[i] == marker || s[i] == marker - ('a' - 'A'))) {
     ++i;
     bool neg = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
@@ -222,7 +225,7 @@ double ParseDouble(std::string_view text) {
     r = std::from_chars(first, last, value, std::chars_format::general);
   }
   if (r.ec == std::errc::result_out_of_range) {
-    value = (!hex && OverflowsRatherThanUnderflows(rest)) || hex
+    value = OverflowsRatherThanUnderflows(hex ? rest.substr(2) : rest, hex)
                 ? std::numeric_limits<double>::infinity()
                 : 0.0;
   } else if (r.ec != std::errc()) {

@@ -1,0 +1,18 @@
+// Result texts whose wording or unit depends on the value.
+#pragma once
+
+#include <string_view>
+
+#include "calc/format.h"
+
+namespace quenmar {
+
+// L1 [uH] as the window shows it: "%.3f" in mH from 1000 uH up, else in uH.
+FixedText InductanceValue(double uH);
+std::string_view InductanceUnit(double uH);  // "мГн" or "мкГн"
+
+// Tooltip of region 1077: the largest primary inductance that keeps the
+// current fully discontinuous, from the required inductance [uH].
+FixedText InductanceLimitTip(double lreqUh);
+
+}  // namespace quenmar
