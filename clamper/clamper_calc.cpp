@@ -29,6 +29,14 @@ constexpr bool ClampTableIsInFieldOrder() {
 }
 static_assert(ClampTableIsInFieldOrder(), "kClampFields must list every field in ClampField order");
 
+constexpr std::array<ClampExchange, 10> kExchange{{
+    {Field::Uref, CF::Uref, false},     {Field::L1, CF::L1, false},
+    {Field::L1_unit, CF::L1unit, false}, {Field::Ipk, CF::Ipk, false},
+    {Field::F, CF::F, false},           {Field::Uclamp, CF::Uclamp, true},
+    {Field::Ceq, CF::Ceq, true},        {Field::Ls, CF::Ls, true},
+    {Field::TL1, CF::TL1, true},        {Field::TLs, CF::TLs, true},
+}};
+
 // Caption of each input as the window labels it, for the messages.
 std::string_view Caption(CF f) {
   switch (f) {
@@ -210,6 +218,17 @@ Stop ReverseMode(ClamperFields& fields, double uref, double ipk, double ls, doub
 }  // namespace
 
 std::span<const ClampFieldInfo, kClampFieldCount> ClampFields() { return kClampFields; }
+
+std::span<const ClampExchange> ClampDesignExchange() { return kExchange; }
+
+void CopyDesignIn(const DesignRecord& design, ClamperFields& fields) {
+  for (const ClampExchange& e : kExchange) fields[e.clamper] = design[e.design];
+}
+
+void HandBackToDesign(const ClamperFields& fields, DesignRecord& design) {
+  for (const ClampExchange& e : kExchange)
+    if (e.handedBack) design[e.design] = fields[e.clamper];
+}
 
 void ApplyClampMode(ClamperFields& fields) {
   const bool reverse = fields.mode == 1;

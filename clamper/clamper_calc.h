@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "calc/record.h"
+
 namespace quenmar {
 
 enum class ClampField : std::uint8_t {
@@ -36,6 +38,17 @@ struct ClamperFields {
   std::string& operator[](ClampField f) { return text[static_cast<std::size_t>(f)]; }
   const std::string& operator[](ClampField f) const { return text[static_cast<std::size_t>(f)]; }
 };
+
+// The ten design values the clamper window starts from at each opening; the
+// five inputs among them go back to the design when the window closes.
+struct ClampExchange {
+  Field design;
+  ClampField clamper;
+  bool handedBack;
+};
+std::span<const ClampExchange> ClampDesignExchange();
+void CopyDesignIn(const DesignRecord& design, ClamperFields& fields);
+void HandBackToDesign(const ClamperFields& fields, DesignRecord& design);
 
 // Label and unit of result 1007 for the mode: "Емкость конденсатора"/"нФ" or
 // "Амплитуда выброса"/"В"; written into Label1022 and Unit1023.

@@ -189,6 +189,39 @@ TEST(CalcParasitics, MillihenryLabelScalesL1) {
   EXPECT_NE(other[CF::Ceq1013], micro[CF::Ceq1013]);
 }
 
+TEST(ClampDesignExchange, TenValuesComeInAndOnlyTheFiveInputsGoBack) {
+  DesignRecord design;
+  design[Field::Uref] = "124.8";
+  design[Field::L1] = "1.591";
+  design[Field::L1_unit] = "мГн";
+  design[Field::Ipk] = "0.964";
+  design[Field::F] = "100";
+  ClamperFields f;
+  f[CF::Cclamp] = "0.5";
+  CopyDesignIn(design, f);
+  EXPECT_EQ(f[CF::Uref], "124.8");
+  EXPECT_EQ(f[CF::L1], "1.591");
+  EXPECT_EQ(f[CF::L1unit], "мГн");
+  EXPECT_EQ(f[CF::Ipk], "0.964");
+  EXPECT_EQ(f[CF::F], "100");
+  EXPECT_EQ(f[CF::Uclamp], "100");  // the record's defaults
+  EXPECT_EQ(f[CF::Ceq], "64");
+  EXPECT_EQ(f[CF::Ls], "31");
+  EXPECT_EQ(f[CF::TL1], "2");
+  EXPECT_EQ(f[CF::TLs], "0,28");
+  EXPECT_EQ(f[CF::Cclamp], "0.5");  // kept by the window, not the design
+
+  for (CF in : {CF::Uref, CF::L1, CF::L1unit, CF::Ipk, CF::F, CF::Uclamp, CF::Ceq, CF::Ls,
+                CF::TL1, CF::TLs})
+    f[in] += "x";
+  const DesignRecord before = design;
+  HandBackToDesign(f, design);
+  for (Field back : {Field::Uclamp, Field::Ceq, Field::Ls, Field::TL1, Field::TLs})
+    EXPECT_EQ(design[back], before[back] + "x") << Info(back).key;
+  for (Field kept : {Field::Uref, Field::L1, Field::L1_unit, Field::Ipk, Field::F})
+    EXPECT_EQ(design[kept], before[kept]) << Info(kept).key;
+}
+
 // An input that makes a step undefined stops the calculation with a message
 // naming what to correct, and empties exactly the results that calculation
 // writes, so nothing reads "inf", "nan" or a stale figure.
