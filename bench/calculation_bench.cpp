@@ -1,0 +1,71 @@
+// Time of one design calculation with all its texts, and of the headless
+// calculator's whole work on one project.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calc/calculation.h"
+#include "cli/cli.h"
+#include "cli/headless_run.h"
+#include "cores/core_library.h"
+
+namespace {
+
+const std::filesystem::path kDataDir = QUENMAR_DATA_DIR;
+
+// The worked example: default inputs with the core "D 27,69" selected.
+quenmar::DesignRecord PreparedRecord() {
+  quenmar::CCoreLibrary library(kDataDir / "BaseRingCores.txt");
+  quenmar::DesignRecord record;
+  if (!library.Load() || !quenmar::SelectProjectCore(library, record).empty()) std::abort();
+  return record;
+}
+
+void BM_Calculate(benchmark::State& state, quenmar::CalcOptions options) {
+  const quenmar::DesignRecord prepared = PreparedRecord();
+  quenmar::MaterialState material;
+  for (auto _ : state) {
+    quenmar::DesignRecord record = prepared;  // every run starts from the same texts
+    quenmar::CalcOutcome outcome = quenmar::Calculate(record, options, material);
+    benchmark::DoNotOptimize(record);
+    benchmark::DoNotOptimize(outcome);
+  }
+}
+BENCHMARK_CAPTURE(BM_Calculate, worked_example, quenmar::CalcOptions{});
+BENCHMARK_CAPTURE(BM_Calculate, wire_diameters, quenmar::CalcOptions{false, true});
+
+// The copy of the record alone, to tell it from the calculation above.
+void BM_CopyRecord(benchmark::State& state) {
+  const quenmar::DesignRecord prepared = PreparedRecord();
+  for (auto _ : state) {
+    quenmar::DesignRecord record = prepared;
+    benchmark::DoNotOptimize(record);
+  }
+}
+BENCHMARK(BM_CopyRecord);
+
+// Read project, load library, select core, calculate and format the output.
+void BM_CliWholeRun(benchmark::State& state, bool json) {
+  std::vector<std::string> args = {"--lib", (kDataDir / "BaseRingCores.txt").string(),
+                                   (kDataDir / "Example.sav").string()};
+  if (json) args.insert(args.begin(), "--json");
+  std::ostringstream out, err;
+  for (auto _ : state) {
+    out.str({});
+    if (quenmar::RunCli(args, out, err) != quenmar::kCliDone) {
+      state.SkipWithError("quenmar-cli run failed");
+      break;
+    }
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK_CAPTURE(BM_CliWholeRun, lines, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CliWholeRun, json, true)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

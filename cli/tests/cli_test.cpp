@@ -1,0 +1,416 @@
+// The headless calculator driven through RunCli with real files: the worked
+// example, the exit statuses, the files it writes and the JSON it prints.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/headless_run.h"
+#include "cli/run_output.h"
+#include "cli/tests/json_reader.h"
+#include "common/text_file.h"
+#include "cores/core_library.h"
+#include "project/project_file.h"
+#include "project/text_report.h"
+
+namespace quenmar {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDataDir = QUENMAR_DATA_DIR;
+const fs::path kExample = kDataDir / "Example.sav";
+const fs::path kLibrary = kDataDir / "BaseRingCores.txt";
+
+struct CliResult {
+  int status = -1;
+  std::string out, err;
+};
+
+CliResult RunWith(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  CliResult r;
+  r.status = RunCli(args, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+// "key = text" lines in order; repeated keys (message, tooltips) keep all entries.
+std::vector<std::pair<std::string, std::string>> ParseLines(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    auto eq = line.find(" = ");
+    EXPECT_NE(eq, std::string::npos) << line;
+    if (eq == std::string::npos) continue;
+    lines.emplace_back(line.substr(0, eq), line.substr(eq + 3));
+  }
+  return lines;
+}
+
+std::map<std::string, std::string> ToMap(const std::vector<std::pair<std::string, std::string>>& lines) {
+  std::map<std::string, std::string> m;
+  for (const auto& [k, v] : lines) m.emplace(k, v);  // first entry wins
+  return m;
+}
+
+std::vector<std::string> ValuesOf(const std::vector<std::pair<std::string, std::string>>& lines,
+                                  const std::string& key) {
+  std::vector<std::string> v;
+  for (const auto& [k, t] : lines)
+    if (k == key) v.push_back(t);
+  return v;
+}
+
+std::string ReadAll(const fs::path& p) {
+  auto bytes = ReadFileBytes(p);
+  return bytes ? *bytes : std::string();
+}
+
+// A private folder with projects made from the default design.
+class CliFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quenmar-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The default design with core "D 27,69", changed by edit.
+  template <typename Edit>
+  std::string Project(const std::string& name, Edit edit) {
+    DesignRecord r;
+    r[Field::core] = "D 27,69";
+    edit(r);
+    EXPECT_TRUE(WriteProjectFile(dir_ / name, r).ok);
+    return (dir_ / name).string();
+  }
+  std::string Project(const std::string& name) {
+    return Project(name, [](DesignRecord&) {});
+  }
+
+  // 125u Kool Mu on a small ring: the field strength leaves the material's curve.
+  std::string StoppingProject() {
+    return Project("stop.sav", [](DesignRecord& r) {
+      r[Field::mater] = "125u Kool Mu";
+      r[Field::core] = "D 17,27";
+      r[Field::I21] = "6";
+    });
+  }
+
+  // A library of five small cores and "D 27,69": too short for the fallback.
+  std::string ShortLibrary() {
+    CCoreLibrary full(kLibrary);
+    EXPECT_TRUE(full.Load());
+    CCoreLibrary lib(dir_ / "short.txt");
+    for (const char* name : {"D 4,19", "D 4,58", "D 5,29", "D 6,99", "D 7,24", "D 27,69"}) {
+      CoreRecord c{name, full.GetValue(name, "OD"), full.GetValue(name, "ID"), full.GetValue(name, "H"),
+                   full.GetValue(name, "Ae"), full.GetValue(name, "le")};
+      EXPECT_EQ(lib.AddCore(c), "");
+    }
+    EXPECT_TRUE(lib.Save().ok);
+    return lib.File().string();
+  }
+
+  fs::path dir_;
+};
+
+// Expected texts of the worked example (default design, core "D 27,69").
+const std::vector<std::pair<std::string, std::string>> kWorkedExample = {
+    {"core", "D 27,69"},  {"stek", "1"},          {"setevoe", "0"},     {"rds", "1"},
+    {"Ud1", "0.8"},       {"I22", "0.02"},        {"d11", "0.38"},      {"TLs", "0,28"},
+    {"Unas", "0.867"},    {"OD", "27.69"},        {"ID", "14.10"},      {"Ae", "65.4"},
+    {"le", "63.5"},       {"An", "156.1"},        {"Ve", "4.15"},       {"AL", "69.8"},
+    {"mue", "53.9"},      {"Bm", "0.155"},        {"Pcore", "0.445"},   {"Kw", "0.195"},
+    {"L1", "1.591"},      {"L1_unit", "мГн"},     {"N1", "151"},        {"wire1", "витков, провод 0.35 x 1"},
+    {"j1", "4.747"},      {"Uref", "124.8"},      {"Uspike", "125.2"},  {"Ipk", "0.964"},
+    {"Cmin", ""},         {"Iin_min", "0.278"},   {"Iin_max", "0.158"}, {"Dmin", "0.385"},
+    {"Dnom", "0.301"},    {"Dmax", "0.263"},      {"Kc_min", "49.95"},  {"N21", "30"},
+    {"N22", "18"},        {"N23", ""},            {"wire21", "0.41 x 4"}, {"wire22", "0.09 x 1"},
+    {"U21_out", "24.00 В"}, {"U22_out", "14.08 В"}, {"Ud21_rev", "94 В"}, {"Ud22_rev", "56 В"},
+    {"Ic21", "1.658 A"},  {"j21", "4.919"},       {"wire23", ""},       {"Ic23", ""},
+    {"tooltip.1075", "Диаметр провода по скин-эффекту 0.417"},
+    {"tooltip.1091", "Диаметр провода по скин-эффекту 0.417"},
+    {"tooltip.1077",
+     "Для полностью разрывного тока индуктивность первичной обмотки должна быть не более 1.597 мГн"},
+    {"tooltip.1085", "Действующий ток 0.457 A"},
+    {"tooltip.1080", "Амплитуда переменной составляющей индукции 0.039 T"},
+};
+
+TEST(CliWorkedExample, PrintsEveryTextAsTheWindowShowsIt) {
+  CliResult r = RunWith({"--lib", kLibrary.string(), kExample.string()});
+  ASSERT_EQ(r.status, kCliDone) << r.err;
+  EXPECT_EQ(r.err, "");
+  auto lines = ParseLines(r.out);
+  auto m = ToMap(lines);
+  for (const auto& [key, text] : kWorkedExample) {
+    ASSERT_TRUE(m.count(key)) << key;
+    EXPECT_EQ(m[key], text) << key;
+  }
+  EXPECT_TRUE(ValuesOf(lines, "message").empty());
+
+  // Keys in order: persisted, core data, results, then the tooltips.
+  std::vector<std::string> keys;
+  for (const auto& l : lines) keys.push_back(l.first);
+  std::vector<std::string> expected;
+  for (auto group : {PersistedFields(), CoreDataFields(), ResultFields()})
+    for (const FieldInfo& f : group) expected.emplace_back(f.key);
+  ASSERT_GE(keys.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + expected.size()), expected);
+  for (std::size_t i = expected.size(); i < keys.size(); ++i)
+    EXPECT_EQ(keys[i].rfind("tooltip.", 0), 0u) << keys[i];
+}
+
+TEST(CliWorkedExample, WireDiametersCheckBoxUsesTheEnteredWires) {
+  CliResult r = RunWith({"--use-diameters", "--lib", kLibrary.string(), kExample.string()});
+  ASSERT_EQ(r.status, kCliDone) << r.err;
+  auto m = ToMap(ParseLines(r.out));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Kw", "0.212"},       {"wire1", "витков, провод 0.38 x 1"}, {"j1", "4.027"},
+      {"wire21", "0.60 x 2"}, {"j21", "5.063"},                     {"wire22", "0.20 x 1"},
+      {"j22", "0.827"},      {"N1", "151"},                         {"N21", "30"}};
+  for (const auto& [key, text] : expected) EXPECT_EQ(m[key], text) << key;
+}
+
+TEST_F(CliFiles, AutoCheckBoxIgnoresTheEnteredReflectedVoltage) {
+  // Utrmax 600 and DC Umax 350 aim at 125 V with "Авто", as the worked example.
+  std::string p = Project("umirror.sav", [](DesignRecord& r) { r[Field::Umirror] = "60"; });
+  auto manual = ToMap(ParseLines(RunWith({"--lib", kLibrary.string(), p}).out));
+  auto automatic = ToMap(ParseLines(RunWith({"--auto", "--lib", kLibrary.string(), p}).out));
+  EXPECT_NE(manual["N1"], "151");
+  EXPECT_EQ(automatic["N1"], "151");
+  EXPECT_EQ(automatic["Umirror"], "60");
+}
+
+TEST_F(CliFiles, ExitStatusTellsHowTheRunEnded) {
+  const std::string lib = kLibrary.string();
+  const std::string defaults = Project("defaults.sav");
+  const std::string unknown =
+      Project("unknown.sav", [](DesignRecord& r) { r[Field::core] = "Нет такого"; });
+  const std::string shortLib = ShortLibrary();
+  const std::string missing = (dir_ / "missing.sav").string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* errPart;  // expected in stderr ("" = stderr empty)
+    bool usage = false;   // the usage text follows the reason
+  };
+  const std::vector<Case> cases = {
+      {"completed run", {"--lib", lib, defaults}, kCliDone, ""},
+      {"--lib=FILE form", {"--lib=" + lib, defaults}, kCliDone, ""},
+      {"help", {"--help"}, kCliDone, ""},
+      {"missing project", {"--lib", lib, missing}, kCliFailed, "Не удалось прочитать файл проекта"},
+      {"missing library", {"--lib", (dir_ / "none.txt").string(), defaults}, kCliFailed,
+       "отсутствует файл базы данных сердечников"},
+      {"no project", {"--lib", lib}, kCliFailed, "Не указан файл проекта", true},
+      {"two projects", {"--lib", lib, defaults, defaults}, kCliFailed, "больше одного", true},
+      {"unknown option", {"--fast", defaults}, kCliFailed, "Неизвестный параметр: --fast", true},
+      {"--lib without file", {defaults, "--lib"}, kCliFailed, "нужно имя файла", true},
+      {"--report empty", {"--report=", defaults}, kCliFailed, "нужно имя файла", true},
+      {"unknown core, short library", {"--lib", shortLib, unknown}, kCliFailed, "Нет такого"},
+      {"unknown core, full library", {"--lib", lib, unknown}, kCliDone, ""},
+      {"known core, short library", {"--lib", shortLib, defaults}, kCliDone, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CliResult r = RunWith(c.args);
+    EXPECT_EQ(r.status, c.status);
+    if (*c.errPart == 0) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+      EXPECT_TRUE(r.out.empty()) << "nothing is printed when no run took place";
+    }
+    EXPECT_EQ(r.err.find("Использование: quenmar-cli") != std::string::npos, c.usage);
+  }
+}
+
+TEST_F(CliFiles, UnknownCoreFallsBackToTheSeventhSortedEntry) {
+  // As the window at start-up: no name begins with the saved one, so the
+  // seventh entry of the sorted list is taken.
+  const std::string unknown =
+      Project("unknown.sav", [](DesignRecord& r) { r[Field::core] = "Нет такого"; });
+  CliResult r = RunWith({"--lib", kLibrary.string(), unknown});
+  ASSERT_EQ(r.status, kCliDone) << r.err;
+  CCoreLibrary lib(kLibrary);
+  ASSERT_TRUE(lib.Load());
+  auto names = SortedNames(lib.GetNames());
+  ASSERT_GE(names.size(), 7u);
+  auto m = ToMap(ParseLines(r.out));
+  EXPECT_EQ(m["core"], names[6]);
+  EXPECT_EQ(m["OD"], lib.GetValue(names[6], "OD"));
+  EXPECT_NE(m["N1"], "");
+}
+
+TEST_F(CliFiles, SavedCoreNameIsMatchedByItsBeginningIgnoringCase) {
+  const std::string p = Project("prefix.sav", [](DesignRecord& r) { r[Field::core] = "d 27"; });
+  auto m = ToMap(ParseLines(RunWith({"--lib", kLibrary.string(), p}).out));
+  EXPECT_EQ(m["core"], "D 27,69");
+  EXPECT_EQ(m["N1"], "151");
+}
+
+// A design whose field strength leaves the material's curve stops with the
+// message; one whose windings overfill the window only warns.
+TEST_F(CliFiles, StoppedRunAndWindowFillWarning) {
+  const std::string stopped = StoppingProject();
+  CliResult s = RunWith({"--lib", kLibrary.string(), stopped});
+  EXPECT_EQ(s.status, kCliStopped) << s.err;
+  EXPECT_EQ(s.err, "");
+  auto lines = ParseLines(s.out);
+  auto m = ToMap(lines);
+  EXPECT_EQ(ValuesOf(lines, "message"),
+            std::vector<std::string>{
+                "Напряженность магнитного поля получается слишком велика.\\nРасчеты прерваны.\\n"
+                "Выберите сердечник с меньшей проницаемостью\\nили выберите сердечник большего размера."});
+  for (const char* key : {"N1", "L1", "N21", "wire21", "Bm", "Ipk"}) EXPECT_EQ(m[key], "") << key;
+  EXPECT_NE(m["An"], "");
+  EXPECT_NE(m["Ve"], "");
+
+  const std::string crowded = Project("fill.sav", [](DesignRecord& r) {
+    r[Field::d11] = "1,2";
+    r[Field::d21] = "2";
+    r[Field::d22] = "1";
+  });
+  CliResult f = RunWith({"--use-diameters", "--lib", kLibrary.string(), crowded});
+  EXPECT_EQ(f.status, kCliDone) << f.err;
+  auto fl = ParseLines(f.out);
+  EXPECT_EQ(ValuesOf(fl, "message"),
+            std::vector<std::string>{"Коэффициент заполнения окна больше 0,3.\\nПросчитайте "
+                                     "размещаемость обмотки или выберите сердечник большего размера."});
+  EXPECT_GT(ParseDouble(ToMap(fl)["Kw"]), 0.305);
+  EXPECT_NE(ToMap(fl)["N1"], "");
+}
+
+TEST_F(CliFiles, SavedProjectReadsBackAndRunsAlike) {
+  const fs::path saved = dir_ / "after.sav";
+  CliResult first = RunWith({"--save", saved.string(), "--lib", kLibrary.string(), kExample.string()});
+  ASSERT_EQ(first.status, kCliDone) << first.err;
+
+  DesignRecord back;
+  back[Field::coreToSelect] = "";
+  ASSERT_TRUE(ReadProjectFile(saved, back));
+  EXPECT_EQ(back[Field::coreToSelect], "D 27,69");
+  EXPECT_EQ(back[Field::Ud1], "0.8") << "the run's rewritten inputs are saved";
+  EXPECT_EQ(back[Field::Unas], "0.867");
+  EXPECT_EQ(back.rds, 1);
+  EXPECT_EQ(back[Field::N1], "") << "results are never saved";
+
+  CliResult second = RunWith({"--lib", kLibrary.string(), saved.string()});
+  ASSERT_EQ(second.status, kCliDone) << second.err;
+  EXPECT_EQ(second.out, first.out);
+}
+
+TEST_F(CliFiles, ReportHoldsTheRecordAfterTheRun) {
+  const fs::path report = dir_ / "report.txt";
+  CliResult r = RunWith({"--report", report.string(), "--lib", kLibrary.string(), kExample.string()});
+  ASSERT_EQ(r.status, kCliDone) << r.err;
+  HeadlessRun run;
+  ASSERT_TRUE(RunProject(kExample, kLibrary, {}, run).message.empty());
+  const std::string bytes = ReadAll(report);
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes, ComposeTextReport(run.record));
+  EXPECT_NE(Cp1251ToUtf8(bytes).find("151"), std::string::npos);
+}
+
+TEST_F(CliFiles, FailedWritesAreReportedAfterTheRun) {
+  const std::string noDir = (dir_ / "no-such-folder" / "x.txt").string();
+  for (const char* option : {"--report", "--save"}) {
+    SCOPED_TRACE(option);
+    CliResult r = RunWith({option, noDir, "--lib", kLibrary.string(), kExample.string()});
+    EXPECT_EQ(r.status, kCliFailed);
+    EXPECT_NE(r.err.find("x.txt"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("N1 = 151"), std::string::npos) << "the run itself is printed";
+    EXPECT_FALSE(fs::exists(noDir));
+  }
+}
+
+TEST_F(CliFiles, TextsThatWouldBreakALineAreEscaped) {
+  // A library name runs from "[" to "]", line breaks included, and the
+  // selected name is printed as the core.
+  const fs::path lib = dir_ / "odd.txt";
+  ASSERT_TRUE(WriteFileBytes(lib, Utf8ToCp1251("[Кольцо \"M\"\\x\r\ny\tz]\r\nOD = 27.69\r\nID = 14.10\r\n"
+                                               "H  = 11.99\r\nAe = 65.4\r\nle = 63.5\r\n\r\n"))
+                  .ok);
+  const std::string p = Project("odd.sav", [](DesignRecord& r) { r[Field::core] = "кольцо"; });
+
+  CliResult text = RunWith({"--lib", lib.string(), p});
+  ASSERT_EQ(text.status, kCliDone) << text.err;
+  EXPECT_EQ(text.out.rfind("core = Кольцо \"M\"\\\\x\\r\\ny\tz\nmater = ", 0), 0u) << text.out;
+  EXPECT_EQ(ToMap(ParseLines(text.out))["N1"], "151");
+
+  CliResult json = RunWith({"--json", "--lib", lib.string(), p});
+  ASSERT_EQ(json.status, kCliDone) << json.err;
+  JsonValue v = ParseJson(json.out);
+  ASSERT_EQ(v.kind, JsonValue::Object);
+  EXPECT_EQ(v.Member("core").text, "Кольцо \"M\"\\x\r\ny\tz");
+}
+
+TEST_F(CliFiles, JsonCarriesTheSameContentAsTheLines) {
+  const std::string stopped = StoppingProject();
+  for (const std::string& project : {kExample.string(), stopped}) {
+    SCOPED_TRACE(project);
+    CliResult text = RunWith({"--lib", kLibrary.string(), project});
+    CliResult json = RunWith({"--json", "--lib", kLibrary.string(), project});
+    EXPECT_EQ(json.status, text.status);
+    JsonValue v = ParseJson(json.out);
+    ASSERT_EQ(v.kind, JsonValue::Object) << json.out;
+
+    // Rebuild the line form from the JSON and compare with the text output.
+    std::string rebuilt;
+    const auto escape = [](std::string s) {
+      std::string o;
+      for (char c : s)
+        o += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+      return o;
+    };
+    for (const auto& [key, value] : v.members) {
+      if (key == "tooltips") {
+        ASSERT_EQ(value.kind, JsonValue::Array);
+        for (const JsonValue& t : value.items)
+          rebuilt += "tooltip." + t.Member("id").text + " = " + escape(t.Member("text").text) + "\n";
+      } else if (key == "messages") {
+        ASSERT_EQ(value.kind, JsonValue::Array);
+        for (const JsonValue& m : value.items) rebuilt += "message = " + escape(m.text) + "\n";
+      } else {
+        EXPECT_EQ(value.kind, key == "setevoe" || key == "rds" ? JsonValue::Number : JsonValue::String)
+            << key;
+        rebuilt += key + " = " + escape(value.text) + "\n";
+      }
+    }
+    EXPECT_EQ(rebuilt, text.out);
+  }
+}
+
+TEST(CliJsonString, EscapesControlsAndRepairsBrokenUtf8) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "\"\""},
+      {"мГн", "\"мГн\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
+      {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
+      {std::string("\0", 1), "\"\\u0000\""},
+      {"\xC3", "\"\xEF\xBF\xBD\""},                        // cut sequence
+      {"\xC0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},        // overlong
+      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // surrogate
+      {"\xC2\x98", "\"\xC2\x98\""},                        // U+0098 from byte 0x98 stays
+      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+  };
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(JsonString(in), out);
+    EXPECT_EQ(ParseJson(JsonString(in)).kind, JsonValue::String);
+  }
+}
+
+}  // namespace
+}  // namespace quenmar

@@ -1,0 +1,54 @@
+// Project file bytes -> record -> composed file: nothing may crash, the
+// composed file keeps its fixed shape, and whatever a file brought into the
+// record reads back unchanged from the file composed of it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "calc/record.h"
+#include "project/project_file.h"
+#include "project/text_report.h"
+
+namespace {
+
+// Stops the run on a broken property, naming it, so that libFuzzer keeps the input.
+#define Check(condition) \
+  ((condition) ? void() : (std::fputs("failed: " #condition "\n", stderr), std::abort()))
+
+std::size_t Count(std::string_view text, std::string_view part) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(part); p != std::string_view::npos; p = text.find(part, p + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  quenmar::DesignRecord record;
+  quenmar::ApplyProjectText(bytes, record);
+  record[quenmar::Field::core] = record[quenmar::Field::coreToSelect];
+
+  const std::string composed = quenmar::ComposeProjectFile(record);
+  Check(composed.rfind("[INI_DATA]\r\n", 0) == 0);
+  Check(Count(composed, "\r\n") == 42 && Count(composed, "\r") == 42 && Count(composed, "\n") == 42);
+  Check(composed.size() >= 2 && composed.compare(composed.size() - 2, 2, "\r\n") == 0);
+
+  quenmar::DesignRecord again;
+  quenmar::ApplyProjectText(composed, again);
+  for (const quenmar::FieldInfo& f : quenmar::PersistedFields()) {
+    if (f.kind == quenmar::FieldKind::Selector)
+      Check(again.Selector(f.field) == record.Selector(f.field));
+    else if (f.field == quenmar::Field::core)
+      Check(again[quenmar::Field::coreToSelect] == record[quenmar::Field::core]);
+    else
+      Check(again[f.field] == record[f.field]);
+  }
+
+  (void)quenmar::MakeDesignFileName(record, ".sav");
+  (void)quenmar::ComposeTextReport(record);
+  return 0;
+}

@@ -1,0 +1,23 @@
+# Sourced by run.sh and test.sh: installs the Debian 12 packages that are not
+# installed yet (apt-get, through sudo when not root).
+quenmar_install_missing() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+  fi
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building and running the program needs.
+QUENMAR_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgtest-dev libbenchmark-dev)
