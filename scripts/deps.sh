@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by run.sh and test.sh: installs the Debian 12 packages that are not
 # installed yet (apt-get, through sudo when not root).
 quenmar_install_missing() {
@@ -20,4 +21,5 @@ quenmar_install_missing() {
 }
 
 # What building and running the program needs.
+# shellcheck disable=SC2034  # used by the scripts that source this file
 QUENMAR_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgtest-dev libbenchmark-dev)
