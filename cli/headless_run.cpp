@@ -36,8 +36,12 @@ HeadlessError RunProject(const std::filesystem::path& project, const std::filesy
     return {"Не удалось прочитать файл проекта: " + PathText(project)};
 
   CCoreLibrary cores(library);
-  if (!cores.Load())
-    return {std::string(kMissingLibraryMessage) + " (" + PathText(library) + ")"};
+  if (!cores.Load()) {
+    // The window's own words fit the library beside the program; a library
+    // named on the command line is named back.
+    if (library == std::filesystem::path(kLibraryFileName)) return {std::string(kMissingLibraryMessage)};
+    return {"Не удалось прочитать файл базы данных сердечников: " + PathText(library)};
+  }
 
   if (std::string reason = SelectProjectCore(cores, run.record); !reason.empty())
     return {std::move(reason)};

@@ -212,7 +212,7 @@ TEST_F(CliFiles, ExitStatusTellsHowTheRunEnded) {
       {"help", {"--help"}, kCliDone, ""},
       {"missing project", {"--lib", lib, missing}, kCliFailed, "Не удалось прочитать файл проекта"},
       {"missing library", {"--lib", (dir_ / "none.txt").string(), defaults}, kCliFailed,
-       "отсутствует файл базы данных сердечников"},
+       "Не удалось прочитать файл базы данных сердечников"},
       {"no project", {"--lib", lib}, kCliFailed, "Не указан файл проекта", true},
       {"two projects", {"--lib", lib, defaults, defaults}, kCliFailed, "больше одного", true},
       {"unknown option", {"--fast", defaults}, kCliFailed, "Неизвестный параметр: --fast", true},
@@ -234,6 +234,21 @@ TEST_F(CliFiles, ExitStatusTellsHowTheRunEnded) {
     }
     EXPECT_EQ(r.err.find("Использование: quenmar-cli") != std::string::npos, c.usage);
   }
+}
+
+TEST_F(CliFiles, DefaultLibraryIsTheOneInTheCurrentFolder) {
+  const std::string project = Project("defaults.sav");
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir_);
+  CliResult without = RunWith({project});
+  fs::copy_file(kLibrary, dir_ / "BaseRingCores.txt");
+  CliResult with = RunWith({project});
+  fs::current_path(previous);
+
+  EXPECT_EQ(without.status, kCliFailed);
+  EXPECT_NE(without.err.find(kMissingLibraryMessage), std::string::npos) << without.err;
+  EXPECT_EQ(with.status, kCliDone) << with.err;
+  EXPECT_EQ(ToMap(ParseLines(with.out))["N1"], "151");
 }
 
 TEST_F(CliFiles, UnknownCoreFallsBackToTheSeventhSortedEntry) {
