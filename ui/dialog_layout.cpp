@@ -14,12 +14,30 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 namespace quenmar::ui {
 namespace {
 
-// The rounding of the platform's MulDiv for non-negative operands.
-int MulDiv(int a, int b, int c) { return (a * b + c / 2) / c; }
+constexpr const char* kAlphabets =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+    "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя";
+
+// A frame like the platform's group box: a thin line with the caption
+// sitting on its top edge.
+QString GroupBoxStyle(const QFontMetrics& metrics, Qt::Alignment alignment) {
+  const char* position = alignment.testFlag(Qt::AlignHCenter) ? "top center"
+                         : alignment.testFlag(Qt::AlignRight)  ? "top right"
+                                                               : "top left";
+  return QStringLiteral(
+             "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: %1px; }"
+             "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: %2;"
+             " padding: 0px 2px; left: 0px; }")
+      .arg(metrics.height() / 2)
+      .arg(QLatin1String(position));
+}
 
 Qt::Alignment HorizontalAlignment(unsigned style) {
   if (style & kCenter) return Qt::AlignHCenter;
@@ -38,26 +56,29 @@ bool IsRadioGroupBreak(Kind kind) {
 }  // namespace
 
 QFont DialogFont() {
-  // Liberation Sans has the advance widths of the face the templates were
-  // drawn for, so captions fill their fields as intended; 8 pt at the
-  // screen's resolution as the templates ask.
+  // 8 points at the screen's logical resolution, rounded to whole pixels as
+  // the platform the templates were drawn on does (11 px at 96 dpi).
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
   QFont font;
   font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                     QStringLiteral("DejaVu Sans")});
   font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(8);
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(8.0 * dpi / 72.0))));
   return font;
 }
 
 DialogLayout::DialogLayout(QWidget* client, const DialogSpec& spec) {
   client->setFont(DialogFont());
-  const QFontMetrics metrics(client->font());
-  // The platform's dialog base units: half-rounded average width of the Latin
-  // alphabet and the full character height.
-  const int alphabetWidth = metrics.horizontalAdvance(
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  baseX_ = (alphabetWidth / 26 + 1) / 2;
-  baseY_ = metrics.height();
+  const QFontMetricsF metrics(client->font());
+  // Dialog base units from the font, as the platform derives them, with two
+  // differences that keep the captions readable in any face: the average
+  // width is taken over the Latin and the Cyrillic alphabets (the captions
+  // are Russian, and Cyrillic runs wider against Latin here than in the face
+  // the templates were drawn with), and neither unit is rounded to whole pixels.
+  baseX_ = metrics.horizontalAdvance(QString::fromUtf8(kAlphabets)) /
+           static_cast<double>(QString::fromUtf8(kAlphabets).size());
+  baseY_ = metrics.lineSpacing();
   clientSize_ = QSize(toPixelsX(spec.width), toPixelsY(spec.height));
   client->setFixedSize(clientSize_);
 
@@ -104,6 +125,7 @@ QWidget* DialogLayout::create(QWidget* client, const ControlSpec& c) {
     case Kind::GroupBox: {
       auto* g = new QGroupBox(text, client);
       g->setAlignment(HorizontalAlignment(c.style));
+      g->setStyleSheet(GroupBoxStyle(g->fontMetrics(), HorizontalAlignment(c.style)));
       g->setAttribute(Qt::WA_TransparentForMouseEvents);
       g->setFocusPolicy(Qt::NoFocus);
       return g;
@@ -152,7 +174,7 @@ QWidget* DialogLayout::create(QWidget* client, const ControlSpec& c) {
       l->setTextFormat(Qt::PlainText);
       l->setAlignment(LabelAlignment(c.style));
       // Statics as tall as two lines break their text at words.
-      l->setWordWrap(!(c.style & kVCenter) && toPixelsY(c.h) >= 2 * l->fontMetrics().height());
+      l->setWordWrap(!(c.style & kVCenter) && toPixelsY(c.h) >= 2 * l->fontMetrics().lineSpacing());
       l->setFocusPolicy(Qt::NoFocus);
       return l;
     }
@@ -173,12 +195,14 @@ QWidget* DialogLayout::create(QWidget* client, const ControlSpec& c) {
   return new QWidget(client);
 }
 
-int DialogLayout::toPixelsX(int du) const { return MulDiv(du, baseX_, 4); }
-int DialogLayout::toPixelsY(int du) const { return MulDiv(du, baseY_, 8); }
+int DialogLayout::toPixelsX(int du) const { return static_cast<int>(std::lround(du * baseX_ / 4)); }
+int DialogLayout::toPixelsY(int du) const { return static_cast<int>(std::lround(du * baseY_ / 8)); }
 
 QRect DialogLayout::toPixels(const QRect& du) const {
-  return QRect(toPixelsX(du.x()), toPixelsY(du.y()), toPixelsX(du.width()),
-               toPixelsY(du.height()));
+  const int left = toPixelsX(du.x());
+  const int top = toPixelsY(du.y());
+  return QRect(left, top, toPixelsX(du.x() + du.width()) - left,
+               toPixelsY(du.y() + du.height()) - top);
 }
 
 }  // namespace quenmar::ui

@@ -59,8 +59,8 @@ struct DialogSpec {
   std::span<const ControlSpec> controls;
 };
 
-// The font of every dialog: a sans-serif face whose Cyrillic captions fit
-// the widths that the templates give them.
+// The font of every dialog: a sans-serif face at 8 points of the screen's
+// resolution, as the templates ask.
 QFont DialogFont();
 
 // Builds the controls of spec as children of client, in table order (which
@@ -80,19 +80,20 @@ class DialogLayout {
   T* get(int id) const { return qobject_cast<T*>(control(id)); }
   const std::vector<QWidget*>& controls() const { return inOrder_; }
 
-  // Dialog units to pixels of the client area.
+  // Dialog units to pixels of the client area; a rectangle's edges are
+  // converted, so neighbours that touch in dialog units touch in pixels.
   QRect toPixels(const QRect& du) const;
   int toPixelsX(int du) const;
   int toPixelsY(int du) const;
   QSize clientSize() const { return clientSize_; }
-  // Average character width and character height of the font [px].
-  int baseX() const { return baseX_; }
-  int baseY() const { return baseY_; }
+  // Dialog base units: average character width and line height of the font [px].
+  double baseX() const { return baseX_; }
+  double baseY() const { return baseY_; }
 
  private:
   QWidget* create(QWidget* client, const ControlSpec& spec);
 
-  int baseX_ = 6, baseY_ = 13;  // average character width and height [px]
+  double baseX_ = 6, baseY_ = 13;  // [px]
   QSize clientSize_;
   QHash<int, QWidget*> byId_;
   std::vector<QWidget*> inOrder_;

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -15,9 +16,41 @@
 #include "cores/core_library.h"
 #include "ui/dialog_layout.h"
 
+class QMenuBar;
+
 namespace quenmar::ui {
 
 class CClamperDlg;
+class TooltipManager;
+
+// The main window's controls, menu and tooltip tools (data, laid out by
+// DialogLayout).
+const DialogSpec& MainDialogSpec();
+
+struct MenuCommandSpec {
+  int id;
+  const char* text;  // UTF-8
+};
+std::span<const MenuCommandSpec> MainMenuSpec();
+
+struct ControlTipSpec {
+  int controlId;
+  const char* text;  // UTF-8, "\n" breaks lines
+};
+std::span<const ControlTipSpec> MainControlTips();
+
+// A tooltip region: the rectangle of control, widened or stretched as the
+// offsets say [px of a window whose font has the base units 6 x 13].
+struct RegionTipSpec {
+  int id;
+  int control;
+  int leftFromRight;  // > 0: left edge this far left of the right edge
+  int leftExtra;      // left edge moved this much further left
+  int topAbove;       // top edge moved this much higher
+  int bottomControl;  // 0: own bottom; else the bottom of this control
+  const char* text;   // initial text
+};
+std::span<const RegionTipSpec> MainRegionTips();
 
 class CQuenmarDlg : public QDialog {
   Q_OBJECT
@@ -30,6 +63,9 @@ class CQuenmarDlg : public QDialog {
   DesignRecord& record() { return record_; }
   const CCoreLibrary& library() const { return library_; }
   QWidget* control(int id) const { return layout_->control(id); }
+  // The area below the menu bar that holds the controls.
+  QWidget* client() const { return client_; }
+  QMenuBar* menuBar() const { return menuBar_; }
   template <class T>
   T* get(int id) const { return layout_->get<T>(id); }
   // Current text and rectangle (client pixels) of a tooltip region.
@@ -77,11 +113,13 @@ class CQuenmarDlg : public QDialog {
  protected:
   void reject() override;                   // Esc and "Выход" end in OnExit
   void closeEvent(QCloseEvent* e) override;  // the close box too
-  bool event(QEvent* e) override;           // tooltips of the regions
 
  private:
   void BuildWindow();
+  void ConnectHandlers();
   void SetUpTooltips();
+  void FillMaterialList();
+  void SelectSavedMaterial();
   void ShowMessages(const CalcOutcome& outcome);
   void SetRegionTip(int regionId, const QString& text);
   void EnableSwitchEdits();
@@ -92,9 +130,10 @@ class CQuenmarDlg : public QDialog {
   MaterialState material_;
   int rememberedCoreIndex_ = -1;
   bool closing_ = false;
+  QMenuBar* menuBar_ = nullptr;
+  QWidget* client_ = nullptr;
   std::unique_ptr<DialogLayout> layout_;
-  std::vector<std::pair<int, QRect>> regions_;
-  std::vector<std::pair<int, QString>> regionTips_;
+  TooltipManager* tips_ = nullptr;  // owned by client_
   std::unique_ptr<CClamperDlg> clamper_;
 };
 
