@@ -1,1 +1,43 @@
+// The help window: ReadMe.txt of the current folder in a read-only text
+// field, and the F1 key that opens it from every window of the program.
 #pragma once
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "ui/dialog_layout.h"
+
+namespace quenmar::ui {
+
+class CQuenmarDlg;
+
+inline constexpr const char* kHelpFileName = "ReadMe.txt";
+
+class CHelpDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CHelpDlg(QWidget* parent = nullptr);
+  ~CHelpDlg() override;
+
+  // Reads the help file into edit 1016. When it cannot be read, tells the
+  // user in an "Ошибка!" box and returns false: the window is then not run.
+  bool LoadText();
+  QString text() const;
+
+ private:
+  std::unique_ptr<DialogLayout> layout_;
+};
+
+// The text shown for the bytes of the help file: up to the first zero byte,
+// CP1251 decoded, CR LF line ends as line breaks.
+QString HelpTextFromBytes(const std::string& bytes);
+
+// F1 without Shift, Ctrl or Alt, in any window of the program, runs
+// main->OnHelp(). Call once, after the main window is built; the filter
+// lives as long as the main window.
+void InstallHelpKey(CQuenmarDlg* main);
+
+}  // namespace quenmar::ui
