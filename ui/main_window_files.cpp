@@ -1,8 +1,6 @@
 // The file commands of the main window: load a project, save it, write the
 // text report.
-#include <QComboBox>
 #include <QFile>
-#include <QSignalBlocker>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -17,24 +15,12 @@
 namespace quenmar::ui {
 namespace {
 
-constexpr int kMaterialListId = 1153;
-
 QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::filesystem::path ToPath(const QString& name) {
   return std::filesystem::path(QFile::encodeName(name).toStdString());
-}
-
-// Selects the first material whose text begins with mater, ignoring case;
-// no selection when none does. The record's mater is left as read.
-void SelectMaterialEntry(QComboBox* list, const std::string& mater) {
-  int found = -1;
-  for (int i = 0; i < list->count() && found < 0; ++i)
-    if (StartsWithIgnoringCase(list->itemText(i).toStdString(), mater)) found = i;
-  const QSignalBlocker quiet(list);  // not the user's choice: no calculation here
-  list->setCurrentIndex(found);
 }
 
 // Asks for the file name, proposing the design's name; appends ext when the
@@ -63,7 +49,7 @@ void CQuenmarDlg::OnLoad() {
   }
   // A project gone since the listing is silently not loaded.
   if (!ReadProjectFile(ToPath(dialog.m_strFile), record_)) return;
-  SelectMaterialEntry(get<QComboBox>(kMaterialListId), record_[Field::mater]);
+  SelectSavedMaterial();
   EnableSwitchEdits();
   ShowInControls();
   FillCoreList();

@@ -19,7 +19,9 @@ constexpr int kOk = 1;
 constexpr int kCancel = 2;
 
 constexpr std::array<ControlSpec, 5> kOpenControls{{
-    {Kind::ListBox, kProjectListId, "", 7, 7, 385, 145, kSorted | kVScroll},
+    // Sorted by ListProjectFiles, ignoring case as the platform's list box
+    // did; the widget's own sorting would put capitals first.
+    {Kind::ListBox, kProjectListId, "", 7, 7, 385, 145, kVScroll},
     {Kind::Label, 0, "Открыть файл:", 20, 160, 60, 8, kLeft},
     {Kind::Value, kChosenFileId, "Статический", 7, 170, 385, 10, kLeft},
     {Kind::DefPushButton, kOk, "Открыть", 100, 187, 50, 16, 0},

@@ -1,1 +1,463 @@
-int main() { return 0; }
+// The file commands of the main window driven through real widgets: saving
+// and loading projects through the chooser and the save-as window, and the
+// text report.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "calc/record.h"
+#include "common/text_file.h"
+#include "project/project_file.h"
+#include "ui/main_window.h"
+#include "ui/modal.h"
+#include "ui/project_dialogs.h"
+#include "ui/tests/ui_test_support.h"
+
+namespace quenmar::ui::test {
+namespace {
+
+constexpr int kCalculate = 1, kCancel = 2, kSave = 3, kLoad = 4, kSaveAsText = 5;
+
+template <class T>
+T* Control(const QWidget& window, int id) {
+  return window.findChild<T*>(QStringLiteral("id%1").arg(id));
+}
+
+void Click(QWidget* button) {
+  QVERIFY(button);
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QByteArray Cp1251(const QString& text) {
+  return QByteArray::fromStdString(Utf8ToCp1251(text.toStdString()));
+}
+
+// False, with a failure that names the window, when dialog is not a T (a
+// message box that came first, say).
+template <class T>
+bool Expect(QDialog& dialog) {
+  if (qobject_cast<T*>(&dialog)) return true;
+  const auto* box = qobject_cast<QMessageBox*>(&dialog);
+  const QString what = dialog.windowTitle() + ": " + (box ? box->text() : QString());
+  QTest::qFail(qPrintable("unexpected window " + what), __FILE__, __LINE__);
+  return false;
+}
+
+// What a save-as window showed when it came up.
+struct SaveAsSeen {
+  bool shown = false;
+  QString title;
+  QString proposed;
+};
+
+// Answers the next save-as window: types typed over the proposed name when
+// given, then presses the button with id button ("Сохранить" or "Отмена").
+std::shared_ptr<SaveAsSeen> AnswerSaveAs(std::optional<QString> typed, int button = 1) {
+  auto seen = std::make_shared<SaveAsSeen>();
+  QueueModalHandler([seen, typed, button](QDialog& dialog) {
+    if (!Expect<CSaveFileDlg>(dialog)) return int(QDialog::Rejected);
+    seen->shown = true;
+    seen->title = dialog.windowTitle();
+    auto* edit = Control<QLineEdit>(dialog, kFileNameEditId);
+    seen->proposed = edit->text();
+    if (typed) RetypeText(edit, *typed);
+    QTest::mouseClick(Control<QPushButton>(dialog, button), Qt::LeftButton);
+    return dialog.result();
+  });
+  return seen;
+}
+
+// Answers the next chooser with act, which works the real window's controls.
+void AnswerChooser(std::function<void(QDialog&, QListWidget*)> act) {
+  QueueModalHandler([act](QDialog& dialog) {
+    if (!Expect<COpenFileDlg>(dialog)) return int(QDialog::Rejected);
+    act(dialog, Control<QListWidget>(dialog, kProjectListId));
+    return dialog.result();
+  });
+}
+
+QListWidgetItem* Entry(QListWidget* list, const QString& name) {
+  const auto items = list->findItems(name, Qt::MatchExactly);
+  return items.isEmpty() ? nullptr : items.front();
+}
+
+void ClickEntry(QListWidget* list, const QString& name) {
+  QListWidgetItem* item = Entry(list, name);
+  QVERIFY2(item, qPrintable(name));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+void DoubleClickEntry(QListWidget* list, const QString& name) {
+  QListWidgetItem* item = Entry(list, name);
+  QVERIFY2(item, qPrintable(name));
+  const QPoint at = list->visualItemRect(item).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+QStringList ListTexts(const QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  return texts;
+}
+
+// Every file below folder (hidden ones too), as relative paths.
+QStringList FilesIn(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+
+// The persisted inputs, results and core data as the main window shows
+// them, plus the selections and radio states that stand for the rest.
+std::map<QString, QString> DesignOnScreen(const CQuenmarDlg& window) {
+  std::map<QString, QString> shown;
+  for (const FieldInfo& info : Fields()) {
+    if (info.window != Window::Main) continue;
+    const QString key = QString::fromUtf8(info.key.data(), static_cast<qsizetype>(info.key.size()));
+    if (info.kind == FieldKind::Selector) {
+      shown[key] = QStringLiteral("%1/%2")
+                       .arg(window.get<QRadioButton>(info.controlId)->isChecked())
+                       .arg(window.get<QRadioButton>(info.altControlId)->isChecked());
+    } else if (auto* list = window.get<QComboBox>(info.controlId)) {
+      shown[key] = list->currentText();
+    } else if (auto* edit = window.get<QLineEdit>(info.controlId)) {
+      shown[key] = edit->text();
+    } else if (auto* value = window.get<QLabel>(info.controlId)) {
+      shown[key] = value->text();
+    }
+  }
+  return shown;
+}
+
+void SelectAsUser(QComboBox* list, const QString& entry) {
+  const int index = list->findText(entry);
+  QVERIFY2(index >= 0, qPrintable(entry));
+  list->setCurrentIndex(index);
+  emit list->activated(index);
+}
+
+// A project file with the default design but for the given fields.
+QByteArray ProjectBytes(std::initializer_list<std::pair<Field, const char*>> changes) {
+  DesignRecord record;
+  record[Field::core] = "D 27,69";
+  for (const auto& [field, text] : changes) {
+    if (Info(field).kind == FieldKind::Selector)
+      record.Selector(field) = ParseInt(text);
+    else
+      record[field] = text;
+  }
+  return QByteArray::fromStdString(ComposeProjectFile(record));
+}
+
+}  // namespace
+
+class ProjectsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    folder_ = std::make_unique<ScratchFolder>();
+    log_ = std::make_unique<ModalLog>();
+    window_ = StartMainWindow();
+    log_->clear();
+  }
+
+  void cleanup() {
+    window_.reset();
+    QCOMPARE(ClearModalHandlers(), 0);  // every queued answer was used
+    log_.reset();
+    folder_.reset();
+  }
+
+  void saveThenLoadRestoresTheDesign() {
+    CQuenmarDlg& w = *window_;
+    RetypeText(w.get<QLineEdit>(1005), "65.5");  // F
+    RetypeText(w.get<QLineEdit>(1002), "180.5");  // Umin
+    RetypeText(w.get<QLineEdit>(1007), "110.2");  // Umirror
+    RetypeText(w.get<QLineEdit>(1035), "5");      // U23
+    RetypeText(w.get<QLineEdit>(1038), "1");      // I23
+    RetypeText(w.get<QLineEdit>(1046), "0,7");    // Ud3
+    Click(w.get<QRadioButton>(1130));             // switch given by Unas
+    SelectAsUser(w.get<QComboBox>(1153), "МП60 Россия");
+    SelectAsUser(w.get<QComboBox>(1034), "D 40,77");
+    log_->clear();
+
+    w.control(1005)->setFocus();
+    auto saveAs = AnswerSaveAs(std::nullopt);
+    Click(w.control(kSave));
+    QVERIFY(saveAs->shown);
+    QCOMPARE(saveAs->title, "Сохранить как...");
+    const QString name = "D 40,77 МП60 65,5кГц, 180,5В, (110,2В), 24Вх2А, 14Вх0,02А, 5Вх1А.sav";
+    QCOMPARE(saveAs->proposed, name);
+    QCOMPARE(FilesIn(folder_->path()), QStringList({"BaseRingCores.txt", name}));
+    QCOMPARE(w.focusWidget(), w.control(kCalculate));
+
+    // The project carries decimal commas in F, Umin and Umirror only; the
+    // window goes on showing points.
+    const QByteArray bytes = folder_->read(name);
+    for (const char* line : {"F\t= 65,5\r\n", "Umin\t= 180,5\r\n", "Umirror\t= 110,2\r\n",
+                             "Rds\t= 1.2\r\n", "Ud3\t= 0.7\r\n", "core\t= D 40,77\r\n", "rds\t= 0\r\n"})
+      QVERIFY2(bytes.contains(Cp1251(line)), line);
+    QVERIFY(bytes.contains(Cp1251("mater\t= МП60 Россия\r\n")));
+    QCOMPARE(w.get<QLineEdit>(1005)->text(), "65.5");
+    const std::map<QString, QString> saved = DesignOnScreen(w);
+
+    // Another design on screen, then the project back.
+    Click(w.get<QRadioButton>(1051));  // AC
+    Click(w.get<QRadioButton>(1129));  // switch given by Rds(on)
+    RetypeText(w.get<QLineEdit>(1005), "50");
+    SelectAsUser(w.get<QComboBox>(1153), "-26 Yellow-White MicroMetals");
+    SelectAsUser(w.get<QComboBox>(1034), "D 10,29");
+    QVERIFY(DesignOnScreen(w) != saved);
+    log_->clear();
+
+    AnswerChooser([&](QDialog&, QListWidget* list) { DoubleClickEntry(list, name); });
+    Click(w.control(kLoad));
+    QCOMPARE(log_->texts(), QStringList());
+    QCOMPARE(DesignOnScreen(w), saved);  // inputs, selections and recomputed results
+    QVERIFY(w.control(1003)->isEnabled());
+    QVERIFY(!w.control(1128)->isEnabled());
+    QCOMPARE(w.focusWidget(), w.control(kCalculate));
+  }
+
+  void cancelWritesNothingAndFocusesCalculate_data() {
+    QTest::addColumn<int>("command");
+    QTest::newRow("save") << kSave;
+    QTest::newRow("text report") << kSaveAsText;
+    QTest::newRow("load") << kLoad;
+  }
+
+  void cancelWritesNothingAndFocusesCalculate() {
+    QFETCH(int, command);
+    CQuenmarDlg& w = *window_;
+    folder_->write("other.sav", ProjectBytes({{Field::F, "42"}}));
+    const QStringList before = FilesIn(folder_->path());
+    RetypeText(w.get<QLineEdit>(1005), "77");
+    w.control(1005)->setFocus();
+
+    bool chooserShown = false;
+    if (command == kLoad) {
+      AnswerChooser([&](QDialog& dialog, QListWidget* list) {
+        chooserShown = true;
+        ClickEntry(list, "other.sav");
+        Click(Control<QPushButton>(dialog, kCancel));
+      });
+    }
+    auto saveAs = command == kLoad ? nullptr : AnswerSaveAs(std::nullopt, kCancel);
+    Click(w.control(command));
+
+    QVERIFY(command == kLoad ? chooserShown : saveAs->shown);
+    QCOMPARE(FilesIn(folder_->path()), before);
+    QCOMPARE(w.focusWidget(), w.control(kCalculate));
+    // Saving calculates first (the point stays); a cancelled load touches nothing.
+    QCOMPARE(w.get<QLineEdit>(1005)->text(), "77");
+    QCOMPARE(log_->texts(), QStringList());
+  }
+
+  void typedNameGetsItsExtension_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << kSave << "design" << "design.sav";
+    QTest::newRow("extension in capitals") << kSave << "design.SAV" << "design.SAV.sav";
+    QTest::newRow(".sav before another extension") << kSave << "a.sav.bak" << "a.sav.bak";
+    QTest::newRow("name cleared") << kSave << "" << ".sav";
+    QTest::newRow("into a folder") << kSave << "sub/design" << "sub/design.sav";
+    QTest::newRow("report without extension") << kSaveAsText << "report" << "report.txt";
+    QTest::newRow("report in capitals") << kSaveAsText << "report.TXT" << "report.TXT.txt";
+  }
+
+  void typedNameGetsItsExtension() {
+    QFETCH(int, command);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QDir(folder_->path()).mkdir("sub");
+    QStringList expected = FilesIn(folder_->path());
+    expected << written;
+    expected.sort();
+
+    AnswerSaveAs(typed);
+    Click(window_->control(command));
+
+    QCOMPARE(FilesIn(folder_->path()), expected);
+    const QByteArray head = folder_->read(written).left(12);
+    QCOMPARE(head, command == kSave ? QByteArray("[INI_DATA]\r\n") : Cp1251("Исходные дан"));
+    QCOMPARE(log_->texts(), QStringList());
+  }
+
+  void chooserListsPlainProjectsAndOpensOnDoubleClick() {
+    for (const char* name : {"b.sav", "A.sav", "c.SAV", "notes.txt", "b.sav.txt"})
+      folder_->write(name, ProjectBytes({}));
+    folder_->write("Проект.sav", ProjectBytes({{Field::F, "42"}, {Field::stek, "2"}}));
+    QDir(folder_->path()).mkpath("folder.sav");
+
+    bool openedWithoutSelection = true;
+    QString staticAfterClick;
+    AnswerChooser([&](QDialog& dialog, QListWidget* list) {
+      QCOMPARE(dialog.windowTitle(), "Открыть файл...");
+      QCOMPARE(ListTexts(list), QStringList({"A.sav", "b.sav", "c.SAV", "Проект.sav"}));
+      auto* chosen = Control<QLabel>(dialog, kChosenFileId);
+      QCOMPARE(chosen->text(), "");
+      Click(Control<QPushButton>(dialog, 1));  // "Открыть" with nothing selected
+      openedWithoutSelection = !dialog.isVisible() || dialog.result() == QDialog::Accepted;
+      ClickEntry(list, "b.sav");
+      staticAfterClick = chosen->text();
+      DoubleClickEntry(list, "Проект.sav");
+    });
+    Click(window_->control(kLoad));
+
+    QVERIFY(!openedWithoutSelection);
+    QCOMPARE(staticAfterClick, "b.sav");
+    QCOMPARE(window_->get<QLineEdit>(1005)->text(), "42");
+    QCOMPARE(window_->get<QLineEdit>(1126)->text(), "2");
+  }
+
+  void openButtonLoadsTheSelectedProject() {
+    folder_->write("x.sav", ProjectBytes({{Field::F, "33"}, {Field::rds, "0"}}));
+    AnswerChooser([&](QDialog& dialog, QListWidget* list) {
+      ClickEntry(list, "x.sav");
+      Click(Control<QPushButton>(dialog, 1));
+    });
+    Click(window_->control(kLoad));
+    QCOMPARE(window_->get<QLineEdit>(1005)->text(), "33");
+    QVERIFY(window_->get<QRadioButton>(1130)->isChecked());
+    QVERIFY(window_->control(1003)->isEnabled());
+    QVERIFY(!window_->control(1128)->isEnabled());
+  }
+
+  void projectGoneSinceTheListingChangesNothing() {
+    CQuenmarDlg& w = *window_;
+    folder_->write("gone.sav", ProjectBytes({{Field::F, "42"}}));
+    RetypeText(w.get<QLineEdit>(1005), "77");
+    AnswerChooser([&](QDialog&, QListWidget* list) {
+      QFile::remove(folder_->filePath("gone.sav"));
+      DoubleClickEntry(list, "gone.sav");
+    });
+    Click(w.control(kLoad));
+    QCOMPARE(w.get<QLineEdit>(1005)->text(), "77");
+    QCOMPARE(w.focusWidget(), w.control(kLoad));  // where the click left it
+    QCOMPARE(log_->texts(), QStringList());
+  }
+
+  void loadedMaterialIsFoundByItsBeginning_data() {
+    QTest::addColumn<QString>("mater");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("prefix in small letters") << "мп100" << "МП100 Россия";
+    QTest::newRow("full name") << "-45 Black-Black MicroMetals" << "-45 Black-Black MicroMetals";
+    QTest::newRow("no entry begins so") << "Феррит" << "";
+  }
+
+  void loadedMaterialIsFoundByItsBeginning() {
+    QFETCH(QString, mater);
+    QFETCH(QString, selected);
+    const std::string text = mater.toStdString();
+    folder_->write("m.sav", ProjectBytes({{Field::mater, text.c_str()}}));
+    AnswerChooser([](QDialog&, QListWidget* list) { DoubleClickEntry(list, "m.sav"); });
+    Click(window_->control(kLoad));
+    auto* materials = window_->get<QComboBox>(1153);
+    QCOMPARE(materials->currentIndex() >= 0 ? materials->currentText() : QString(), selected);
+    QCOMPARE(QString::fromStdString(window_->record()[Field::mater]), mater);
+  }
+
+  // Secondaries 1 and 3 in use, 2 empty: the worked example's second output
+  // moved to row 3 gives the worked example's results, numbered 1 and 2.
+  void reportOfTheWorkedExample() {
+    CQuenmarDlg& w = *window_;
+    RetypeText(w.get<QLineEdit>(1020), "");  // U22
+    RetypeText(w.get<QLineEdit>(1035), "14");
+    RetypeText(w.get<QLineEdit>(1038), "0,02");
+    RetypeText(w.get<QLineEdit>(1046), "0,8");
+    RetypeText(w.get<QLineEdit>(1057), "0,2");
+
+    auto saveAs = AnswerSaveAs(std::nullopt);
+    Click(w.control(kSaveAsText));
+
+    const QString name = "D 27,69 60u Kool Mu 100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А.txt";
+    QCOMPARE(saveAs->proposed, name);
+    const QString expected =
+        "Исходные данные:\r\n"
+        "\r\n"
+        "Тип магнитопровода: D 27,69\r\n"
+        "Материал магнитопровода: 60u Kool Mu\r\n"
+        "Количество магнитопроводов в пакете: 1\r\n"
+        "Напряжение питания (мин. - макс.): 200 В - 350 В, постоянного тока\r\n"
+        "Частота преобразования: 100 кГц\r\n"
+        "Отраженное напряжение: 125 В\r\n"
+        "Максимальное допустимое напряжение на ключе: 600 В\r\n"
+        "Плотность тока: 5 А/мм2\r\n"
+        "Неразрывность тока: 50 %\r\n"
+        "Вторичные напряжения и токи:\r\n"
+        "1. 24 Вольт, 2 Ампер\r\n"
+        "2. 14 Вольт, 0.02 Ампер\r\n"  // as the window shows it after the calculation
+        "\r\n"
+        "Результаты расчета:\r\n"
+        "\r\n"
+        "Отраженное напряжение: 124.8\r\n"
+        "Выброс напряжения на ключе от Ls не более: 125.2\r\n"
+        "Магнитная проницаемость, эффективная: 53.9\r\n"
+        "Индуктивность сердечника: 69.8 нГн/виток^2\r\n"
+        "Рассчитанная амплитуда индукции: 0.155 T\r\n"
+        "Число витков и диаметр провода первичной обмотки: 151 витков, провод 0.35 x 1\r\n"
+        "Число витков и диаметр провода вторичных обмоток х число жил\r\n"
+        "1. 30 0.41 x 4\r\n"
+        "2. 18 0.09 x 1\r\n"
+        "Коэффициент заполнения окна: 0.195\r\n";
+    QCOMPARE(folder_->read(name), Cp1251(expected));
+    QCOMPARE(log_->texts(), QStringList());
+    QCOMPARE(w.focusWidget(), w.control(kCalculate));
+  }
+
+  void failedWriteIsReported_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("project over a folder") << kSave << "busy.sav" << "busy.sav";
+    QTest::newRow("project into a missing folder") << kSave << "nowhere/p" << "p.sav";
+    QTest::newRow("report over a folder") << kSaveAsText << "busy.txt" << "busy.txt";
+    QTest::newRow("report into a missing folder") << kSaveAsText << "nowhere/r" << "r.txt";
+  }
+
+  void failedWriteIsReported() {
+    QFETCH(int, command);
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    QDir(folder_->path()).mkdir("busy.sav");
+    QDir(folder_->path()).mkdir("busy.txt");
+    const QStringList before = FilesIn(folder_->path());
+
+    AnswerSaveAs(typed);
+    Click(window_->control(command));
+
+    QCOMPARE(log_->titles(), QStringList({"Внимание!"}));
+    const QStringList texts = log_->texts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.front().contains(named), qPrintable(texts.front()));
+    QCOMPARE(FilesIn(folder_->path()), before);
+    QVERIFY(QFileInfo(folder_->filePath("busy.sav")).isDir());
+    QCOMPARE(window_->focusWidget(), window_->control(kCalculate));
+  }
+
+ private:
+  std::unique_ptr<ScratchFolder> folder_;
+  std::unique_ptr<ModalLog> log_;
+  std::unique_ptr<CQuenmarDlg> window_;
+};
+
+}  // namespace quenmar::ui::test
+
+QTEST_MAIN(quenmar::ui::test::ProjectsTest)
+#include "projects_test.moc"
