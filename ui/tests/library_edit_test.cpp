@@ -1,1 +1,323 @@
-int main() { return 0; }
+// Extending and pruning the core library from the main window, driven
+// through the real check box, buttons, core list and edits.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <array>
+#include <memory>
+#include <span>
+
+#include "calc/record.h"
+#include "common/text_file.h"
+#include "cores/core_library.h"
+#include "ui/main_window.h"
+#include "ui/modal.h"
+#include "ui/tests/ui_test_support.h"
+
+namespace quenmar::ui::test {
+namespace {
+
+constexpr int kAddCore = 6, kRemoveCore = 7, kAddMode = 1032, kCoreList = 1034;
+constexpr std::array<int, 5> kTypedEdits = {1120, 1021, 1022, 1028, 1030};  // OD ID H Ae le
+constexpr std::array<int, 7> kCoreEdits = {1120, 1021, 1022, 1028, 1029, 1030, 1031};
+
+const QString kNoName = " Вы забыли перед добавлением ввести название сердечника";
+const QString kNoData = " Вы забыли перед добавлением ввести все размеры и данные";
+const QString kSureToRemove = "Вы уверены в удалении этого сердечника из базы?";
+
+const QString kLibrary = "BaseRingCores.txt";
+
+QByteArray Cp1251(const QString& text) {
+  return QByteArray::fromStdString(Utf8ToCp1251(text.toStdString()));
+}
+
+QStringList Texts(const CQuenmarDlg& w, std::span<const int> ids) {
+  QStringList texts;
+  for (int id : ids) texts << w.get<QLineEdit>(id)->text();
+  return texts;
+}
+
+QList<bool> Enabled(const CQuenmarDlg& w) {
+  QList<bool> enabled;
+  for (int id : kCoreEdits) enabled << w.control(id)->isEnabled();
+  return enabled;
+}
+
+QStringList Entries(const QComboBox* list) {
+  QStringList entries;
+  for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
+  return entries;
+}
+
+void SelectAsUser(QComboBox* list, const QString& entry) {
+  const int index = list->findText(entry);
+  QVERIFY2(index >= 0, qPrintable(entry));
+  list->setCurrentIndex(index);
+  emit list->activated(index);
+}
+
+// The record of name as the shipped file holds it, seven lines.
+QByteArray RecordBlock(const QByteArray& library, const QString& name) {
+  const QByteArray header = Cp1251("[" + name + "]\r\n");
+  const qsizetype from = library.indexOf(header);
+  const qsizetype to = library.indexOf("\r\n\r\n", from);
+  return from < 0 || to < 0 ? QByteArray() : library.mid(from, to + 4 - from);
+}
+
+}  // namespace
+
+class LibraryEditTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    folder_ = std::make_unique<ScratchFolder>();
+    log_ = std::make_unique<ModalLog>();
+    window_ = StartMainWindow();
+    log_->clear();
+  }
+
+  void cleanup() {
+    window_.reset();
+    QCOMPARE(ClearModalHandlers(), 0);
+    log_.reset();
+    QFile::setPermissions(folder_->filePath(kLibrary), QFile::ReadOwner | QFile::WriteOwner);
+    folder_.reset();
+  }
+
+  void addModeClearsTheCoreAndLeavingItBringsItBack() {
+    CQuenmarDlg& w = *window_;
+    auto* list = w.get<QComboBox>(kCoreList);
+    const QStringList before = Texts(w, kCoreEdits);
+    const QString results = w.get<QLabel>(1077)->text() + w.get<QLabel>(1078)->text();
+    QCOMPARE(before, QStringList({"27.69", "14.10", "11.99", "65.4", "156.1", "63.5", "4.15"}));
+    QCOMPARE(Enabled(w), QList<bool>(7, false));
+
+    QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
+    QCOMPARE(Texts(w, kCoreEdits), QStringList(7, QString()));
+    QCOMPARE(Enabled(w), QList<bool>({true, true, true, true, false, true, false}));
+    QCOMPARE(list->currentIndex(), -1);
+    QCOMPARE(list->currentText(), "");
+    // The list's field is free for the new name in add mode.
+    TypeText(list->lineEdit(), "Новый");
+    QCOMPARE(list->currentText(), "Новый");
+    RetypeText(w.get<QLineEdit>(1120), "99");
+
+    QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
+    // An and Ve come back only through a new calculation.
+    QCOMPARE(Texts(w, kCoreEdits), before);
+    QCOMPARE(w.get<QLabel>(1077)->text() + w.get<QLabel>(1078)->text(), results);
+    QCOMPARE(list->currentText(), "D 27,69");
+    QCOMPARE(Enabled(w), QList<bool>(7, false));
+    QCOMPARE(folder_->read(kLibrary), ShippedLibrary());
+    QCOMPARE(log_->texts(), QStringList());
+  }
+
+  void addingWithMissingEntriesIsRefused_data() {
+    QTest::addColumn<bool>("addMode");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("typed");  // OD ID H Ae le
+    QTest::addColumn<QString>("message");
+    const QStringList all = {"30", "18", "10", "70", "75"};
+    QTest::newRow("outside add mode") << false << "" << QStringList() << "";
+    QTest::newRow("no name") << true << "" << all << kNoName;
+    QTest::newRow("no Ae") << true << "K30" << QStringList({"30", "18", "10", "", "75"}) << kNoData;
+    QTest::newRow("no data at all") << true << "K30" << QStringList(5, QString()) << kNoData;
+    QTest::newRow("name with ]") << true << "K30]x" << all << "";
+    QTest::newRow("name with [") << true << "[K30" << all << "";
+    QTest::newRow("value with [") << true << "K30" << QStringList({"30", "18", "10", "7[0", "75"})
+                                  << "";
+  }
+
+  // Nothing reaches the file, add mode and everything typed stay. An empty
+  // expected message stands for the library's own reason, whatever its words.
+  void addingWithMissingEntriesIsRefused() {
+    QFETCH(bool, addMode);
+    QFETCH(QString, name);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, message);
+    CQuenmarDlg& w = *window_;
+    auto* list = w.get<QComboBox>(kCoreList);
+    const QStringList entries = Entries(list);
+    if (addMode) {
+      QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
+      TypeText(list->lineEdit(), name);
+      for (std::size_t i = 0; i < kTypedEdits.size(); ++i)
+        RetypeText(w.get<QLineEdit>(kTypedEdits[i]), typed[static_cast<qsizetype>(i)]);
+    }
+    const QStringList shown = Texts(w, kCoreEdits);
+
+    QTest::mouseClick(w.get<QPushButton>(kAddCore), Qt::LeftButton);
+
+    if (!addMode) {
+      QCOMPARE(log_->texts(), QStringList());
+    } else {
+      QCOMPARE(log_->titles(), QStringList({"Внимание!"}));
+      if (!message.isEmpty()) QCOMPARE(log_->texts(), QStringList({message}));
+    }
+    QCOMPARE(folder_->read(kLibrary), ShippedLibrary());
+    QCOMPARE(Entries(list), entries);
+    QCOMPARE(w.get<QCheckBox>(kAddMode)->isChecked(), addMode);
+    QCOMPARE(Texts(w, kCoreEdits), shown);
+    if (addMode) QCOMPARE(list->currentText(), name);
+  }
+
+  void addedCoreIsWrittenAtTheEndAndSelected_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("typed");  // OD ID H Ae le
+    QTest::addColumn<QStringList>("shown");  // the same five after selection
+    QTest::addColumn<QString>("selected");
+    const QStringList typed = {"40,5", "24", "14,5", "110,2", "96"};
+    const QStringList shown = {"40.5", "24", "14.5", "110.2", "96"};
+    QTest::newRow("new name") << "Кольцо 40/24" << typed << shown << "Кольцо 40/24";
+    // The name sorts before the longer one that begins with it.
+    QTest::newRow("beginning of a listed name") << "d 40" << typed << shown << "d 40";
+    // A second record of a listed name: the list shows it twice and both
+    // entries give the data of the first record in the file.
+    QTest::newRow("name already listed")
+        << "D 40,77" << typed << QStringList({"40.77", "23.30", "15.40", "112", "98.5"}) << "D 40,77";
+  }
+
+  void addedCoreIsWrittenAtTheEndAndSelected() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, selected);
+    CQuenmarDlg& w = *window_;
+    auto* list = w.get<QComboBox>(kCoreList);
+    const qsizetype count = list->count();
+
+    QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
+    TypeText(list->lineEdit(), name);
+    for (std::size_t i = 0; i < kTypedEdits.size(); ++i)
+      RetypeText(w.get<QLineEdit>(kTypedEdits[i]), typed[static_cast<qsizetype>(i)]);
+    QTest::mouseClick(w.get<QPushButton>(kAddCore), Qt::LeftButton);
+
+    QCOMPARE(log_->texts(), QStringList());
+    const QString record = "[" + name + "]\r\nOD = " + typed[0] + "\r\nID = " + typed[1] +
+                           "\r\nH  = " + typed[2] + "\r\nAe = " + typed[3] + "\r\nle = " + typed[4] +
+                           "\r\n\r\n";
+    QCOMPARE(folder_->read(kLibrary), ShippedLibrary() + Cp1251(record));
+    QCOMPARE(list->count(), count + 1);
+    QCOMPARE(list->currentText(), selected);
+    QCOMPARE(list->itemText(list->currentIndex()), selected);
+    QCOMPARE(QString::fromStdString(w.record()[Field::core]), selected);
+    QCOMPARE(QString::fromStdString(w.record()[Field::coreToSelect]), name);
+    QVERIFY(!w.get<QCheckBox>(kAddMode)->isChecked());
+    QCOMPARE(Enabled(w), QList<bool>(7, false));
+    QCOMPARE(Texts(w, kTypedEdits), shown);
+    QVERIFY(!w.get<QLineEdit>(1029)->text().isEmpty());  // An and Ve from the calculation
+    QVERIFY(!w.get<QLineEdit>(1031)->text().isEmpty());
+
+    // Leaving add mode later goes back to the added core.
+    QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
+    QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
+    QCOMPARE(list->currentText(), selected);
+  }
+
+  void removalAsksFirst_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("addMode");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("cancelled") << false << false << false;
+    QTest::newRow("confirmed") << true << false << true;
+    QTest::newRow("confirmed in add mode, nothing selected") << true << true << false;
+  }
+
+  void removalAsksFirst() {
+    QFETCH(bool, confirm);
+    QFETCH(bool, addMode);
+    QFETCH(bool, removed);
+    CQuenmarDlg& w = *window_;
+    auto* list = w.get<QComboBox>(kCoreList);
+    SelectAsUser(list, "T50");
+    if (addMode) QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
+    const QStringList entries = Entries(list);
+    const QStringList shown = Texts(w, kCoreEdits);
+    log_->clear();
+
+    log_->answerNext(confirm ? QMessageBox::Ok : QMessageBox::Cancel);
+    QTest::mouseClick(w.get<QPushButton>(kRemoveCore), Qt::LeftButton);
+
+    QCOMPARE(log_->texts(), QStringList({kSureToRemove}));
+    QCOMPARE(log_->titles(), QStringList({"Внимание!"}));
+    QVERIFY(log_->seen().front().okCancel);
+    QCOMPARE(Texts(w, kCoreEdits), shown);  // no calculation, no refill
+    if (!removed) {
+      QCOMPARE(folder_->read(kLibrary), ShippedLibrary());
+      QCOMPARE(Entries(list), entries);
+      QCOMPARE(list->currentText(), addMode ? "" : "T50");
+      return;
+    }
+    QByteArray expected = ShippedLibrary();
+    expected.remove(expected.indexOf(RecordBlock(expected, "T50")), RecordBlock(expected, "T50").size());
+    QCOMPARE(folder_->read(kLibrary), expected);
+    QStringList remaining = entries;
+    remaining.removeOne("T50");
+    QCOMPARE(Entries(list), remaining);
+    QCOMPARE(list->currentIndex(), -1);
+    // The next start lists the same cores.
+    CCoreLibrary reread;
+    QVERIFY(reread.Load());
+    QStringList names;
+    for (const std::string& n : SortedNames(reread.GetNames())) names << QString::fromStdString(n);
+    QCOMPARE(names, remaining);
+  }
+
+  // A library file that cannot be written: the user is told, the change
+  // stays in memory and the next successful save carries it.
+  void failedLibrarySaveIsReportedAndTheChangeKept() {
+    CQuenmarDlg& w = *window_;
+    auto* list = w.get<QComboBox>(kCoreList);
+    const QStringList entries = Entries(list);
+    QVERIFY(QFile::setPermissions(folder_->filePath(kLibrary), QFile::ReadOwner));
+
+    QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
+    TypeText(list->lineEdit(), "K1");
+    for (int id : kTypedEdits) RetypeText(w.get<QLineEdit>(id), "5");
+    QTest::mouseClick(w.get<QPushButton>(kAddCore), Qt::LeftButton);
+
+    QCOMPARE(log_->titles(), QStringList({"Внимание!"}));
+    QVERIFY2(log_->texts().front().contains(kLibrary), qPrintable(log_->texts().front()));
+    QCOMPARE(folder_->read(kLibrary), ShippedLibrary());
+    QVERIFY(w.get<QCheckBox>(kAddMode)->isChecked());
+    QCOMPARE(Entries(list), entries);
+    QCOMPARE(Texts(w, kTypedEdits), QStringList(5, "5"));
+
+    // Removal while the file is still locked: told as well; the list follows
+    // the library in memory, which has both changes.
+    QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
+    SelectAsUser(list, "T50");
+    log_->clear();
+    QTest::mouseClick(w.get<QPushButton>(kRemoveCore), Qt::LeftButton);
+    QCOMPARE(log_->texts().size(), 2);  // the question, then the failure
+    QVERIFY(log_->texts().back().contains(kLibrary));
+    QCOMPARE(folder_->read(kLibrary), ShippedLibrary());
+    QVERIFY(!Entries(list).contains("T50"));
+    QVERIFY(Entries(list).contains("K1"));
+
+    QVERIFY(QFile::setPermissions(folder_->filePath(kLibrary), QFile::ReadOwner | QFile::WriteOwner));
+    SelectAsUser(list, "T60");
+    log_->clear();
+    QTest::mouseClick(w.get<QPushButton>(kRemoveCore), Qt::LeftButton);
+    QCOMPARE(log_->texts(), QStringList({kSureToRemove}));
+    const QByteArray written = folder_->read(kLibrary);
+    QVERIFY(written.endsWith("[K1]\r\nOD = 5\r\nID = 5\r\nH  = 5\r\nAe = 5\r\nle = 5\r\n\r\n"));
+    QVERIFY(!written.contains("[T50]"));
+    QVERIFY(!written.contains("[T60]"));
+  }
+
+ private:
+  std::unique_ptr<ScratchFolder> folder_;
+  std::unique_ptr<ModalLog> log_;
+  std::unique_ptr<CQuenmarDlg> window_;
+};
+
+}  // namespace quenmar::ui::test
+
+QTEST_MAIN(quenmar::ui::test::LibraryEditTest)
+#include "library_edit_test.moc"
