@@ -115,6 +115,9 @@ void CQuenmarDlg::OnRemoveCore() {
   if (const WriteStatus status = library_.Save(); !status) Warn(this, status.error);
   FillCoreList();
   SelectQuietly(list, -1);  // the fields keep the removed core's texts
+  // The index that was remembered now holds the next core; undoing typing
+  // or leaving add mode must not bring that one up in the removed one's place.
+  rememberedCoreIndex_ = -1;
 }
 
 }  // namespace quenmar::ui

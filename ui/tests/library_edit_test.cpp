@@ -260,6 +260,11 @@ class LibraryEditTest : public QObject {
     remaining.removeOne("T50");
     QCOMPARE(Entries(list), remaining);
     QCOMPARE(list->currentIndex(), -1);
+    // Typing into the list's field is undone to nothing, not to the core that
+    // moved into the removed one's place.
+    TypeText(list->lineEdit(), "x");
+    QCOMPARE(list->currentText(), "");
+    QCOMPARE(Texts(w, kCoreEdits), shown);
     // The next start lists the same cores.
     CCoreLibrary reread;
     QVERIFY(reread.Load());
