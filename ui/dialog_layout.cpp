@@ -75,10 +75,12 @@ DialogLayout::DialogLayout(QWidget* client, const DialogSpec& spec) {
   // differences that keep the captions readable in any face: the average
   // width is taken over the Latin and the Cyrillic alphabets (the captions
   // are Russian, and Cyrillic runs wider against Latin here than in the face
-  // the templates were drawn with), and neither unit is rounded to whole pixels.
+  // the templates were drawn with), and the width is not rounded to whole
+  // pixels. The height is that of a line in whole pixels, so that statics
+  // of two lines' height hold two lines.
   baseX_ = metrics.horizontalAdvance(QString::fromUtf8(kAlphabets)) /
            static_cast<double>(QString::fromUtf8(kAlphabets).size());
-  baseY_ = metrics.lineSpacing();
+  baseY_ = std::ceil(metrics.lineSpacing());
   clientSize_ = QSize(toPixelsX(spec.width), toPixelsY(spec.height));
   client->setFixedSize(clientSize_);
 

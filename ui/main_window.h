@@ -63,6 +63,7 @@ class CQuenmarDlg : public QDialog {
   DesignRecord& record() { return record_; }
   const CCoreLibrary& library() const { return library_; }
   QWidget* control(int id) const { return layout_->control(id); }
+  const DialogLayout& layout() const { return *layout_; }
   // The area below the menu bar that holds the controls.
   QWidget* client() const { return client_; }
   QMenuBar* menuBar() const { return menuBar_; }
