@@ -41,9 +41,25 @@ constexpr std::string_view kTipFluxSwingText = "Амплитуда переме�
 constexpr std::array kKeptResults{Field::AL,     Field::mue,    Field::L1_unit, Field::j1,
                                   Field::Kc_min, Field::Kc_nom, Field::Kc_max,  Field::Unas};
 
-bool IsKeptResult(Field f) {
+constexpr bool IsKeptResult(Field f) {
   return std::find(kKeptResults.begin(), kKeptResults.end(), f) != kKeptResults.end();
 }
+
+// The results emptied at the start of every run: all from AL to j25 but the kept ones.
+constexpr std::size_t kFirstResult = static_cast<std::size_t>(Field::AL);
+constexpr std::size_t kEndResult = static_cast<std::size_t>(Field::j25) + 1;
+constexpr std::size_t kEmptiedCount = [] {
+  std::size_t n = 0;
+  for (std::size_t i = kFirstResult; i < kEndResult; ++i) n += !IsKeptResult(static_cast<Field>(i));
+  return n;
+}();
+constexpr auto kEmptiedResults = [] {
+  std::array<Field, kEmptiedCount> fields{};
+  std::size_t n = 0;
+  for (std::size_t i = kFirstResult; i < kEndResult; ++i)
+    if (!IsKeptResult(static_cast<Field>(i))) fields[n++] = static_cast<Field>(i);
+  return fields;
+}();
 
 // The inputs a run turns into numbers: the main window's number fields and
 // the core data that come from the library (An and Ve are written, not read).
@@ -78,8 +94,8 @@ class Run {
     stopMessage_ = std::move(message);
     return false;
   }
-  // Every value becomes text through these two; a value that is not finite
-  // stops the run instead of showing "inf" or "nan".
+  // Every computed value becomes text through these; a value that is not
+  // finite stops the run instead of showing "inf" or "nan".
   bool Put(Field f, double v, int decimals, std::string_view suffix = {}) {
     if (!std::isfinite(v)) return Stop(StopReason::Undefined);
     FixedText({}, v, decimals, suffix).AssignTo(rec_[f]);
@@ -183,8 +199,7 @@ void Run::ConvertInputs() {
 }
 
 void Run::EmptyResults() {
-  for (const FieldInfo& i : ResultFields())
-    if (!IsKeptResult(i.field)) rec_[i.field].clear();
+  for (Field f : kEmptiedResults) rec_[f].clear();
 }
 
 // An input that the run does not use in this configuration may hold anything.

@@ -26,9 +26,13 @@ struct MaterialState {
 struct CalcOutcome {
   // Tooltip region id -> text, in the order the run set them.
   std::vector<std::pair<int, std::string>> tooltips;
-  // Messages for "Внимание!" boxes, in the order raised (UTF-8, "\n" breaks).
+  // Messages for "Внимание!" boxes, in the order raised (UTF-8, "\n" breaks):
+  // the window fill warning after a complete run, or the one stop message.
   std::vector<std::string> messages;
-  // True when the run stopped early (results emptied as the field-strength stop does).
+  // True when the run stopped early: the results that a run empties are
+  // empty, AL, mue, L1_unit, j1, Kc_min/nom/max and Unas hold what they held
+  // when the run began, An and Ve what this run wrote, and tooltips holds
+  // only those of regions 1075, 1091 and 1077 set before the stop.
   bool aborted = false;
 };
 

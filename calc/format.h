@@ -4,6 +4,8 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,9 +29,11 @@ class FixedText {
     }
     return *this;
   }
-  // "%.<decimals>f" in the "C" locale: round to nearest, "-" for negatives,
-  // "inf"/"nan" for values that are not finite.
+  // "%.<decimals>f" in the "C" locale: round to nearest (ties by the exact
+  // binary value, as printf does), "-" for negatives, "inf"/"nan" for values
+  // that are not finite.
   FixedText& AppendFixed(double value, int decimals) {
+    if (AppendFixedFast(value, decimals)) return *this;
     auto r = std::to_chars(buffer_ + size_, buffer_ + kCapacity, value, std::chars_format::fixed,
                            decimals);
     if (r.ec == std::errc()) size_ = static_cast<int>(r.ptr - buffer_);
@@ -41,6 +45,34 @@ class FixedText {
   std::string str() const { return std::string(view()); }
 
  private:
+  // The common case without the general conversion: value * 10^decimals below
+  // 2^52 and clearly away from a rounding tie, so that rounding the product
+  // (off by at most half an ulp) gives the same digits as the exact value.
+  // Anything else is left to std::to_chars.
+  bool AppendFixedFast(double value, int decimals) {
+    static constexpr double kScale[] = {1, 10, 100, 1000, 1e4, 1e5, 1e6};
+    if (decimals < 0 || decimals > 6 || kCapacity - size_ < 24) return false;
+    const double scaled = std::fabs(value) * kScale[decimals];
+    if (!(scaled < 0x1p52)) return false;  // also refuses inf and nan
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;  // exact below 2^52
+    if (std::fabs(fraction - 0.5) <= scaled * 0x1p-49 + 0x1p-1000) return false;
+    auto digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+
+    char reversed[24];
+    int n = 0;
+    do {
+      reversed[n++] = static_cast<char>('0' + digits % 10);
+      digits /= 10;
+    } while (digits != 0 || n <= decimals);
+    if (std::signbit(value)) buffer_[size_++] = '-';
+    while (n > 0) {
+      if (n == decimals) buffer_[size_++] = '.';
+      buffer_[size_++] = reversed[--n];
+    }
+    return true;
+  }
+
   static constexpr int kCapacity = 480;  // DBL_MAX has 309 integer digits
   char buffer_[kCapacity];
   int size_ = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -325,15 +326,23 @@ TEST_F(CalculationTest, SmallInductanceIsShownInMicrohenry) {
 }
 
 TEST(ResultTextTest, FixedDecimalsMatchTheCFormat) {
-  // The C library formats in the "C" locale here; the texts must agree with it.
-  const double values[] = {0,      -0.0,   0.5,     1.5,      2.5,       0.0005,   0.0015,
-                           -0.0004, 124.83, 1590.9, 0.38532, 1e15 + 0.3, 123456789.987654,
-                           1e300};
+  // The C library formats in the "C" locale here; the texts must agree with
+  // it digit for digit, ties and values just beside them included.
+  std::vector<double> values = {0,      -0.0,   0.5,     1.5,      2.5,       0.0005,  0.0015,
+                                0.125,  0.375,  -0.0004, 124.83,   1590.9,    0.38532, 1e15 + 0.3,
+                                123456789.987654,       4503599627370495.5,  1e300, -2.5e-7};
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> exponent(-8, 17), mantissa(-1, 1);
+  for (int i = 0; i < 20000; ++i) values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+  for (int i = 0; i < 2000; ++i) {  // exact decimal ties and their neighbours
+    const double tie = (static_cast<double>(rng() % 100000) + 0.5) / 1000;
+    values.insert(values.end(), {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e9)});
+  }
   for (double v : values) {
     for (int decimals : {0, 1, 2, 3}) {
       char expected[512];
       std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
-      EXPECT_EQ(Fixed(v, decimals), expected) << v << " with " << decimals;
+      ASSERT_EQ(Fixed(v, decimals), expected) << v << " with " << decimals;
     }
   }
 }
