@@ -79,7 +79,7 @@ constexpr auto kFromPunct = MakePunctTable();
 constexpr bool EveryByteHasAReverse() {
   for (std::size_t i = 0; i < 128; ++i) {
     char32_t c = kHighHalf[i];
-    std::uint8_t b = c < 0x800 ? kFromTwoByte[c]
+    std::uint8_t b = c < 0x800                                          ? kFromTwoByte[c]
                      : (c >= kPunctBase && c < kPunctBase + kPunctSize) ? kFromPunct[c - kPunctBase]
                                                                         : 0;
     if (b != 0x80 + i) return false;
@@ -209,6 +209,8 @@ std::string_view Reason(int errnum) {
       return "под этим именем находится папка";
     case ENAMETOOLONG:
       return "слишком длинное имя";
+    case EFBIG:
+      return "файл слишком велик";
     default:
       return "ошибка записи";
   }

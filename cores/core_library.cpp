@@ -165,8 +165,9 @@ void CCoreLibrary::RemoveCore(std::string_view name) {
 WriteStatus CCoreLibrary::Save() const { return WriteFileBytes(file_, Utf8ToCp1251(text_)); }
 
 std::vector<std::string> SortedNames(std::vector<std::string> names) {
-  std::stable_sort(names.begin(), names.end(),
-                   [](const std::string& a, const std::string& b) { return LessIgnoringCase(a, b); });
+  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return LessIgnoringCase(a, b);
+  });
   return names;
 }
 

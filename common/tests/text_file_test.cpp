@@ -1,8 +1,10 @@
 #include "common/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +31,13 @@ TEST(Cp1251Codec, EveryByteSurvivesTheRoundTripAsItsOwnCharacter) {
   const std::string bytes = AllBytes();
   const std::string utf8 = Cp1251ToUtf8(bytes);
   EXPECT_EQ(CountChars(utf8), 256u);
+  // The upper half, byte 0x80 to 0xFF; 0x98 has no character of its own.
+  const std::string upperHalf =
+      "ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—\xC2\x98™љ›њќћџ"
+      "\u00A0ЎўЈ¤Ґ¦§Ё©Є«¬\u00AD®Ї°±Ііґµ¶·ё№є»јЅѕї"
+      "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+      "абвгдежзийклмнопрстуфхцчшщъыьэюя";
+  EXPECT_EQ(utf8.substr(128), upperHalf);
   EXPECT_EQ(Utf8ToCp1251(utf8), bytes);
 
   // Each byte alone maps to a distinct character.
@@ -44,12 +53,13 @@ TEST(Cp1251Codec, BytesMapToTheirCharacters) {
     std::string_view utf8;
   };
   const Case cases[] = {
-      {0x41, "A"},        {0xC0, "А"},        {0xDF, "Я"},        {0xE0, "а"},
-      {0xFF, "я"},        {0xA8, "Ё"},        {0xB8, "ё"},        {0x80, "Ђ"},
-      {0x8F, "Џ"},        {0xA5, "Ґ"},        {0xB4, "ґ"},        {0xB9, "№"},
-      {0x88, "€"},        {0x96, "–"},        {0x97, "—"},        {0x99, "™"},
-      {0xA0, "\u00A0"},   {0xB5, "µ"},        {0xB0, "°"},        {0x98, "\xC2\x98"},
-      {0x00, std::string_view("\0", 1)},
+      {0x41, "A"}, {0xC0, "А"},        {0xDF, "Я"},
+      {0xE0, "а"}, {0xFF, "я"},        {0xA8, "Ё"},
+      {0xB8, "ё"}, {0x80, "Ђ"},        {0x8F, "Џ"},
+      {0xA5, "Ґ"}, {0xB4, "ґ"},        {0xB9, "№"},
+      {0x88, "€"}, {0x96, "–"},        {0x97, "—"},
+      {0x99, "™"}, {0xA0, "\u00A0"},   {0xB5, "µ"},
+      {0xB0, "°"}, {0x98, "\xC2\x98"}, {0x00, std::string_view("\0", 1)},
   };
   for (const Case& c : cases) {
     std::string byte(1, static_cast<char>(c.byte));
@@ -73,16 +83,16 @@ TEST(Cp1251Codec, CharactersWithoutAByteAndMalformedUtf8BecomeQuestionMarks) {
     std::string cp;
   };
   const Case cases[] = {
-      {"é", "?"},                        // Latin letter outside CP1251
-      {"日本", "??"},                    // three-byte characters
-      {"a\xF0\x9F\x98\x80z", "a?z"},     // four-byte character
-      {"a\x80z", "a?z"},                 // stray continuation byte
-      {"a\xFFz", "a?z"},                 // byte that never starts UTF-8
-      {"a\xD0", "a?"},                   // cut short at the end
-      {"\xE2\x82z", "?z"},               // cut short before ASCII: one '?'
-      {"\xC0\xAF", "??"},                // overlong encoding
-      {"\xED\xA0\x80", "???"},           // surrogate
-      {"\xD0\xD0\x90", "?\xC0"},         // broken lead, then a good "А"
+      {"é", "?"},                     // Latin letter outside CP1251
+      {"日本", "??"},                 // three-byte characters
+      {"a\xF0\x9F\x98\x80z", "a?z"},  // four-byte character
+      {"a\x80z", "a?z"},              // stray continuation byte
+      {"a\xFFz", "a?z"},              // byte that never starts UTF-8
+      {"a\xD0", "a?"},                // cut short at the end
+      {"\xE2\x82z", "?z"},            // cut short before ASCII: one '?'
+      {"\xC0\xAF", "??"},             // overlong encoding
+      {"\xED\xA0\x80", "???"},        // surrogate
+      {"\xD0\xD0\x90", "?\xC0"},      // broken lead, then a good "А"
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp) << c.utf8;
 }
@@ -182,6 +192,32 @@ TEST_F(FileFixture, FailedWritesReportTheFileAndReasonAndLeaveTheOldFileIntact) 
   EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"folder.sav", "locked.sav"}));
 }
 
+// A write that fails half-way (here: over the process's file size limit,
+// which binds every user) must leave the old file and no partial copy.
+TEST_F(FileFixture, WriteFailingHalfWayLeavesTheOldFileAndNoTemporaryFile) {
+  const fs::path f = dir_ / "BaseRingCores.txt";
+  Put(f, "old library");
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  std::vector<WriteStatus> results;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  // One size stays in the stream's buffer until the flush, one does not.
+  for (std::size_t size : {3000u, 1u << 20})
+    results.push_back(WriteFileBytes(f, std::string(size, 'x')));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  for (const WriteStatus& s : results) {
+    EXPECT_FALSE(s);
+    EXPECT_NE(s.error.find(f.string()), std::string::npos) << s.error;
+  }
+  EXPECT_EQ(Read(f), "old library");
+  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"BaseRingCores.txt"});
+}
+
 TEST_F(FileFixture, ReadOnlyFolderIsReportedAsNoAccess) {
   const fs::path folder = dir_ / "ro";
   fs::create_directories(folder);
@@ -211,11 +247,11 @@ TEST(CaseFolding, FoldsAsciiAndTheCyrillicLettersOfCp1251) {
 }
 
 TEST(CaseFolding, OrderIgnoresCaseAndFollowsTheAlphabet) {
-  std::vector<std::string> names = {"ж", "Б", "b", "ё", "A", "е", "Я", "а", "Ё", "B", "D 4,19",
-                                    "D 10,29", "d 10"};
+  std::vector<std::string> names = {"ж", "Б", "b", "ё",      "A",       "е",   "Я",
+                                    "а", "Ё", "B", "D 4,19", "D 10,29", "d 10"};
   std::stable_sort(names.begin(), names.end(), LessIgnoringCase);
-  const std::vector<std::string> expected = {"A", "b", "B", "d 10", "D 10,29", "D 4,19",
-                                             "а", "Б", "е", "ё", "Ё", "ж", "Я"};
+  const std::vector<std::string> expected = {"A", "b", "B", "d 10", "D 10,29", "D 4,19", "а",
+                                             "Б", "е", "ё", "Ё",    "ж",       "Я"};
   EXPECT_EQ(names, expected);
 
   EXPECT_FALSE(LessIgnoringCase("Кольцо", "КОЛЬЦО"));
@@ -228,10 +264,10 @@ TEST(CaseFolding, PrefixTestIgnoresCase) {
     bool starts;
   };
   const Case cases[] = {
-      {"D 27,69", "d 27", true},       {"D 27,69", "D 27,69", true},
-      {"D 27,69", "D 27,690", false},  {"Кольцо К20", "кольцо к", true},
-      {"Ёлка", "ёЛ", true},            {"Елка", "ё", false},
-      {"anything", "", true},          {"", "a", false},
+      {"D 27,69", "d 27", true},      {"D 27,69", "D 27,69", true},
+      {"D 27,69", "D 27,690", false}, {"Кольцо К20", "кольцо к", true},
+      {"Ёлка", "ёЛ", true},           {"Елка", "ё", false},
+      {"anything", "", true},         {"", "a", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(StartsWithIgnoringCase(c.text, c.prefix), c.starts) << c.text << " / " << c.prefix;

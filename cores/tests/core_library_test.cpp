@@ -64,9 +64,9 @@ TEST(CoreNames, AreListedInTextOrderFromTheBrackets) {
       {"preamble\r\n" + Record("B", "1", "1", "1", "1", "1") + Record("A", "2", "2", "2", "2", "2"),
        {"B", "A"}},
       {"[]\r\n[К20x12x6,5]\r\n", {"", "К20x12x6,5"}},
-      {"[A]\r\nOD = 1\r\n[B", {"A", ""}},             // "[" without "]": empty name, end
-      {"[A]\r\nOD = 1 [mm]\r\n", {"A", "mm"}},         // a "[" in a value starts an entry
-      {"[A]\r\n[A]\r\n", {"A", "A"}},                   // duplicates both listed
+      {"[A]\r\nOD = 1\r\n[B", {"A", ""}},         // "[" without "]": empty name, end
+      {"[A]\r\nOD = 1 [mm]\r\n", {"A", "mm"}},    // a "[" in a value starts an entry
+      {"[A]\r\n[A]\r\n", {"A", "A"}},             // duplicates both listed
       {"[A]\r\n\0junk\r\n[B]\r\n"s, {"A", "B"}},  // past a NUL too
   };
   for (const Case& c : cases) EXPECT_EQ(LibraryOf(c.text).GetNames(), c.names) << c.text;
@@ -87,10 +87,14 @@ std::string LookupFixture() {
          "\r\n"
          "[HH 1]\r\n"
          "H  = 4\r\n"
-         "le 8\r\n"                // no "=": no value
+         "le 8\r\n"  // no "=": no value
          "\r\n"
          "[Dup]\r\nOD = 1\r\n\r\n"
          "[Dup]\r\nOD = 2\r\nle = 6\r\n\r\n"
+         "[Odd] OD = 3\r\n"  // the header's own line holds no key
+         "OD = 4\r\n"
+         "Ae = 5 le = 7\r\n"  // a key's letters inside a value do not count
+         "\r\n"
          "[Last]\r\nle = 9";  // last line without a line end
 }
 
@@ -99,20 +103,16 @@ TEST(CoreLookup, FindsTheRecordByItsHeaderAndTheKeyAtTheStartOfALine) {
     std::string name, key, value;
   };
   const Case cases[] = {
-      {"K20x", "OD", "21"},
-      {"K20", "OD", "20.5"},      // not "K20x", which holds "K20" first
-      {"K20", "ID", "10.25"},
-      {"K20", "H", ""},           // missing key: empty, not the next record's "H"
-      {"K20", "Ae", "12.5 "},
-      {"K20", "le", ""},
-      {"HH 1", "H", "4"},         // the "H" of the name does not count
-      {"HH 1", "le", ""},         // missing "=": empty, not "6" of a later record
-      {"HH 1", "ID", ""},
-      {"Dup", "OD", "1"},         // duplicates: the first record
-      {"Dup", "le", ""},          // the first has no "le"; the second's is not taken
-      {"Last", "le", "9"},
-      {"Missing", "OD", ""},      // missing name: empty
-      {"K2", "OD", ""},           // a prefix of a name is no name
+      {"K20x", "OD", "21"},   {"K20", "OD", "20.5"},  // not "K20x", which holds "K20" first
+      {"K20", "ID", "10.25"}, {"K20", "H", ""},  // missing key: empty, not the next record's "H"
+      {"K20", "Ae", "12.5 "}, {"K20", "le", ""},     {"HH 1", "H", "4"},  // the "H" of the name
+                                                                          // does not count
+      {"HH 1", "le", ""},                          // missing "=": empty, not "6" of a later record
+      {"HH 1", "ID", ""},     {"Dup", "OD", "1"},  // duplicates: the first record
+      {"Dup", "le", ""},  // the first has no "le"; the second's is not taken
+      {"Odd", "OD", "4"},     {"Odd", "le", ""},     {"Odd", "Ae", "5 le = 7"}, {"Last", "le", "9"},
+      {"Missing", "OD", ""},  // missing name: empty
+      {"K2", "OD", ""},       // a prefix of a name is no name
       {"", "OD", ""},
   };
   for (bool lfOnly : {false, true}) {
@@ -153,7 +153,8 @@ TEST_F(LibraryFile, MissingFileLeavesAnEmptyLibraryAndTheFirstAdditionCreatesIt)
   ASSERT_TRUE(lib.Save());
   // CP1251 on disk: "К" is the byte 0xCA; the fields exactly as typed.
   EXPECT_EQ(FileBytes(),
-            "[\xCA" "20x12x6,5]\r\nOD = 20\r\nID = 12\r\nH  = 6,5\r\nAe = 24,6\r\n"
+            "[\xCA"
+            "20x12x6,5]\r\nOD = 20\r\nID = 12\r\nH  = 6,5\r\nAe = 24,6\r\n"
             "le = 48,1\r\n\r\n");
 
   CCoreLibrary again(file_);
@@ -164,7 +165,9 @@ TEST_F(LibraryFile, MissingFileLeavesAnEmptyLibraryAndTheFirstAdditionCreatesIt)
 
 TEST_F(LibraryFile, LoadAndSaveKeepEveryByteIncludingThoseAfterANul) {
   std::string bytes = Record("D 27,69", "27.69", "14.10", "11.99", "65.4", "63.5");
-  bytes += "[\xCA" "10x6x4,5]\nOD = 10,0\n";  // LF only, Cyrillic name
+  bytes +=
+      "[\xCA"
+      "10x6x4,5]\nOD = 10,0\n";  // LF only, Cyrillic name
   bytes += '\0';
   for (int b = 1; b < 256; ++b) bytes.push_back(static_cast<char>(b));
   bytes += Record("T20", "5.3", "2.2", "1.8", "2.3", "13");
@@ -225,10 +228,10 @@ TEST(CoreEditing, AdditionRefusesNamesAndValuesThatWouldBreakTheFile) {
     return r;
   };
   const CoreRecord refused[] = {
-      with(&CoreRecord::name, "K[1"),     with(&CoreRecord::name, "K]1"),
+      with(&CoreRecord::name, "K[1"),    with(&CoreRecord::name, "K]1"),
       with(&CoreRecord::name, "K1\r\n"), with(&CoreRecord::name, "K\n1"),
-      with(&CoreRecord::OD, "1[2"),       with(&CoreRecord::ID, "2\r\nOD = 9"),
-      with(&CoreRecord::H, "3\n"),        with(&CoreRecord::Ae, "[4]"),
+      with(&CoreRecord::OD, "1[2"),      with(&CoreRecord::ID, "2\r\nOD = 9"),
+      with(&CoreRecord::H, "3\n"),       with(&CoreRecord::Ae, "[4]"),
       with(&CoreRecord::le, "5\r"),
   };
   const std::string before = Record("A", "1", "1", "1", "1", "1");

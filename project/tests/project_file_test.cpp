@@ -109,8 +109,12 @@ TEST(ProjectFileWriter, WritesCp1251SelectorsAsIntegersAndKeepsLinesWhole) {
   r.setevoe = -1;
   r.rds = 12;
   std::string bytes = ComposeProjectFile(r);
-  EXPECT_NE(bytes.find("core\t= \xCA" "20x12x6,5\r\n"), std::string::npos);
-  EXPECT_NE(bytes.find("mater\t= \xCC\xCF" "140 \xD0\xEE\xF1\xF1\xE8\xFF\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("core\t= \xCA"
+                       "20x12x6,5\r\n"),
+            std::string::npos);
+  EXPECT_NE(bytes.find("mater\t= \xCC\xCF"
+                       "140 \xD0\xEE\xF1\xF1\xE8\xFF\r\n"),
+            std::string::npos);
   EXPECT_NE(bytes.find("setevoe\t= -1\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("rds\t= 12\r\n"), std::string::npos);
   EXPECT_EQ(SplitCrLf(bytes).size(), 42u);
@@ -155,36 +159,51 @@ TEST(ProjectFileReader, KeyOrderAndLineEndsDoNotMatter) {
   }
 }
 
-TEST(ProjectFileReader, FindsValuesByWholeKeysAtTheStartOfALine) {
-  struct Case {
-    std::string text, key, value;
-  };
-  const Case cases[] = {
-      {"[INI_DATA]\r\nUmin\t=    200  \r\n", "Umin", "200  "},     // leading spaces go, trailing stay
-      {"[INI_DATA]\r\nUmin\t= \t200\r\n", "Umin", "\t200"},        // a TAB after "=" is kept
-      {"[INI_DATA]\r\nUmin\t= a=b = c\r\n", "Umin", "a=b = c"},    // only the first "=" separates
-      {"[INI_DATA]\r\nUmin\t=\r\nUnom\t= 5\r\n", "Umin", ""},      // empty value, no borrowing
+struct LookupCase {
+  std::string text, key, value;
+};
+
+const std::vector<LookupCase>& LookupCases() {
+  static const std::vector<LookupCase> cases = {
+      {"[INI_DATA]\r\nUmin\t=    200  \r\n", "Umin", "200  "},   // leading spaces go, trailing stay
+      {"[INI_DATA]\r\nUmin\t= \t200\r\n", "Umin", "\t200"},      // a TAB after "=" is kept
+      {"[INI_DATA]\r\nUmin\t= a=b = c\r\n", "Umin", "a=b = c"},  // only the first "=" separates
+      {"[INI_DATA]\r\nUmin\t=\r\nUnom\t= 5\r\n", "Umin", ""},    // empty value, no borrowing
       {"[INI_DATA]\r\nUmin\t=   \r\n", "Umin", ""},
-      {"[INI_DATA]\r\n  Umin  \t =7\r\n", "Umin", "7"},            // blanks around the key
-      {"[INI_DATA]\r\nTLs\t= 0,28\r\nLs\t= 31\r\n", "Ls", "31"},   // "TLs" is not "Ls"
+      {"[INI_DATA]\r\n  Umin  \t =7\r\n", "Umin", "7"},           // blanks around the key
+      {"[INI_DATA]\r\nTLs\t= 0,28\r\nLs\t= 31\r\n", "Ls", "31"},  // "TLs" is not "Ls"
       {"[INI_DATA]\r\nTLs\t= 0,28\r\n", "Ls", ""},
       {"[INI_DATA]\r\nUmin2\t= 9\r\nUmin\t= 1\r\n", "Umin", "1"},  // a longer key is no match
       {"[INI_DATA]\r\ncore\t= Ferrite F\r\nmater\t= Ls\r\nF\t= 100\r\n", "F", "100"},
       {"[INI_DATA]\r\ncore\t= x Ls = 5\r\nLs\t= 31\r\n", "Ls", "31"},
       {"[INI_DATA]\r\numin\t= 1\r\n", "Umin", ""},                // case matters
-      {"[INI_DATA]\r\nUmin 5\r\nUmin = 6\r\n", "Umin", "6"},       // no "=": not a key line
+      {"[INI_DATA]\r\nUmin 5\r\nUmin = 6\r\n", "Umin", "6"},      // no "=": not a key line
       {"[INI_DATA]\r\nUmin\t= 1\r\nUmin\t= 2\r\n", "Umin", "1"},  // the first line wins
-      {"Umin = 1\r\n[INI_DATA]\r\nUnom = 2\r\n", "Umin", ""},      // before the section: ignored
-      {"[INI_DATA] Umin = 1\r\n", "Umin", ""},                     // the section's own line
-      {"[OTHER]\r\nUmin\t= 200\r\n", "Umin", ""},                  // no section
+      {"Umin = 1\r\n[INI_DATA]\r\nUnom = 2\r\n", "Umin", ""},     // before the section: ignored
+      {"[INI_DATA] Umin = 1\r\n", "Umin", ""},                    // the section's own line
+      {"[OTHER]\r\nUmin\t= 200\r\n", "Umin", ""},                 // no section
       {"", "Umin", ""},
-      {"[INI_DATA]\r\nUmin\t= 200", "Umin", "200"},                // no final line end
-      {"[INI_DATA]\nUmin\t= 200\nUnom\t= 1\n", "Umin", "200"},     // LF only
-      {"[INI_DATA]\rUmin\t= 200\rUnom\t= 1\r", "Umin", "200"},     // CR only
+      {"[INI_DATA]\r\nUmin\t= 200", "Umin", "200"},             // no final line end
+      {"[INI_DATA]\nUmin\t= 200\nUnom\t= 1\n", "Umin", "200"},  // LF only
+      {"[INI_DATA]\rUmin\t= 200\rUnom\t= 1\r", "Umin", "200"},  // CR only
       {"[INI_DATA]\r\nmater\t= МП140 Россия\r\n", "mater", "МП140 Россия"},
+      {"INI_DATA Umin = 1\r\nUmin = 2\r\n", "Umin", "2"},
   };
-  for (const Case& c : cases)
+  return cases;
+}
+
+TEST(ProjectFileReader, FindsValuesByWholeKeysAtTheStartOfALine) {
+  for (const LookupCase& c : LookupCases())
     EXPECT_EQ(GetIniValue(c.text, "INI_DATA", c.key), c.value) << c.text << " / " << c.key;
+}
+
+// Reading a whole file takes one pass; it must find what a lookup per key finds.
+TEST(ProjectFileReader, ReadingAFileFindsWhatEachLookupFinds) {
+  for (const LookupCase& c : LookupCases()) {
+    DesignRecord r;
+    ApplyProjectText(Utf8ToCp1251(c.text), r);
+    EXPECT_EQ(r[FieldByKey(c.key)], c.value) << c.text << " / " << c.key;
+  }
 }
 
 TEST(ProjectFileReader, MissingSectionOrKeysEmptyTheFieldsAndZeroTheSelectors) {
@@ -214,7 +233,7 @@ TEST(ProjectFileReader, SelectorsOtherThanZeroOrOneReadAsZero) {
     std::string text;
     int value;
   };
-  const Case cases[] = {{"1", 1}, {"0", 0}, {"5", 0},  {"-1", 0}, {"1abc", 1},
+  const Case cases[] = {{"1", 1},   {"0", 0}, {"5", 0},  {"-1", 0},  {"1abc", 1},
                         {"abc", 0}, {"", 0},  {"+1", 1}, {"\t1", 1}, {"99999999999", 0}};
   for (const Case& c : cases) {
     DesignRecord r;
@@ -328,27 +347,46 @@ TEST(DesignFileName, IsBuiltFromCoreMaterialAndInputs) {
     std::string name;
   };
   const Case cases[] = {
-      {"worked example", {}, ".sav",
+      {"worked example",
+       {},
+       ".sav",
        "D 27,69 60u Kool Mu 100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А.sav"},
       {"report", {}, ".txt", "D 27,69 60u Kool Mu 100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А.txt"},
-      {"default material text", {{Field::mater, "60u Kool Mu"}}, ".sav",
+      {"default material text",
+       {{Field::mater, "60u Kool Mu"}},
+       ".sav",
        "D 27,69 60u Kool Mu 100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А.sav"},
-      {"material without a tag", {{Field::mater, "-2 Red-Clear MicroMetals"}}, ".sav",
+      {"material without a tag",
+       {{Field::mater, "-2 Red-Clear MicroMetals"}},
+       ".sav",
        "D 27,69100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А.sav"},
-      {"Russian material", {{Field::mater, "МП140 Россия"}}, ".sav",
+      {"Russian material",
+       {{Field::mater, "МП140 Россия"}},
+       ".sav",
        "D 27,69 МП140 100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А.sav"},
-      {"-18 is not -8", {{Field::mater, "-18 Green-Red MicroMetals"}}, ".sav",
+      {"-18 is not -8",
+       {{Field::mater, "-18 Green-Red MicroMetals"}},
+       ".sav",
        "D 27,69 -18 100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А.sav"},
       {"slash and points",
-       {{Field::core, "T50/2.5"}, {Field::F, "62.5"}, {Field::Umin, "1.2e2"},
-        {Field::Umirror, "80,5"}, {Field::I21, "1.5"}},
-       ".sav", "T50x2,5 60u Kool Mu 62,5кГц, 1,2e2В, (80,5В), 24Вх1,5А, 14Вх0,02А.sav"},
+       {{Field::core, "T50/2.5"},
+        {Field::F, "62.5"},
+        {Field::Umin, "1.2e2"},
+        {Field::Umirror, "80,5"},
+        {Field::I21, "1.5"}},
+       ".sav",
+       "T50x2,5 60u Kool Mu 62,5кГц, 1,2e2В, (80,5В), 24Вх1,5А, 14Вх0,02А.sav"},
       {"secondaries 1 and 3",
-       {{Field::U22, ""}, {Field::U23, "5"}, {Field::I23, "0.5"}}, ".sav",
+       {{Field::U22, ""}, {Field::U23, "5"}, {Field::I23, "0.5"}},
+       ".sav",
        "D 27,69 60u Kool Mu 100кГц, 200В, (125В), 24Вх2А, 5Вх0,5А.sav"},
-      {"no secondary", {{Field::U21, ""}, {Field::U22, ""}}, ".sav",
+      {"no secondary",
+       {{Field::U21, ""}, {Field::U22, ""}},
+       ".sav",
        "D 27,69 60u Kool Mu 100кГц, 200В, (125В).sav"},
-      {"voltage without current", {{Field::U25, "3.3"}}, ".sav",
+      {"voltage without current",
+       {{Field::U25, "3.3"}},
+       ".sav",
        "D 27,69 60u Kool Mu 100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А, 3,3ВхА.sav"},
   };
   for (const Case& c : cases) {
