@@ -41,7 +41,10 @@ class FixedText {
   }
 
   std::string_view view() const { return {buffer_, static_cast<std::size_t>(size_)}; }
-  void AssignTo(std::string& out) const { out.assign(buffer_, static_cast<std::size_t>(size_)); }
+  void AssignTo(std::string& out) const {
+    out.clear();  // keeps the capacity: a field rewritten by every run stops allocating
+    out.append(buffer_, static_cast<std::size_t>(size_));
+  }
   std::string str() const { return std::string(view()); }
 
  private:
@@ -59,12 +62,20 @@ class FixedText {
     if (std::fabs(fraction - 0.5) <= scaled * 0x1p-49 + 0x1p-1000) return false;
     auto digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
 
+    // Digits from the right, with at least one in front of the point.
     char reversed[24];
     int n = 0;
+    while (digits >= 100) {
+      const auto pair = static_cast<unsigned>(digits % 100);
+      digits /= 100;
+      reversed[n++] = static_cast<char>('0' + pair % 10);
+      reversed[n++] = static_cast<char>('0' + pair / 10);
+    }
     do {
       reversed[n++] = static_cast<char>('0' + digits % 10);
       digits /= 10;
-    } while (digits != 0 || n <= decimals);
+    } while (digits != 0);
+    while (n <= decimals) reversed[n++] = '0';
     if (std::signbit(value)) buffer_[size_++] = '-';
     while (n > 0) {
       if (n == decimals) buffer_[size_++] = '.';

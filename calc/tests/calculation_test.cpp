@@ -248,7 +248,6 @@ TEST_F(CalculationTest, EmptyRowIsSkippedWhileLaterRowsAreComputed) {
   r[Field::U24] = "5";
   r[Field::I24] = "0,1";
   r[Field::Ud4] = "0,5";
-  r.setevoe = 0;
   const CalcOutcome out = Run(r);
   for (Field first : {Field::N21, Field::wire21, Field::U21_out, Field::Ud21_rev, Field::Ic21,
                       Field::j21}) {
