@@ -199,6 +199,7 @@ TEST_F(CliFiles, ExitStatusTellsHowTheRunEnded) {
       Project("unknown.sav", [](DesignRecord& r) { r[Field::core] = "Нет такого"; });
   const std::string shortLib = ShortLibrary();
   const std::string missing = (dir_ / "missing.sav").string();
+  const std::string stopping = StoppingProject();
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -208,6 +209,7 @@ TEST_F(CliFiles, ExitStatusTellsHowTheRunEnded) {
   };
   const std::vector<Case> cases = {
       {"completed run", {"--lib", lib, defaults}, kCliDone, ""},
+      {"stopped run", {"--lib", lib, stopping}, kCliStopped, ""},
       {"--lib=FILE form", {"--lib=" + lib, defaults}, kCliDone, ""},
       {"help", {"--help"}, kCliDone, ""},
       {"missing project", {"--lib", lib, missing}, kCliFailed, "Не удалось прочитать файл проекта"},
