@@ -236,7 +236,7 @@ fs::path ResolveLinks(fs::path p) {
 }
 
 std::string TempSuffix() {
-  static std::mt19937 generator{std::random_device{}()};
+  thread_local std::mt19937 generator{std::random_device{}()};
   static constexpr char kHex[] = "0123456789abcdef";
   std::uint32_t v = static_cast<std::uint32_t>(generator());
   std::string s = ".";
@@ -283,10 +283,12 @@ std::string Utf8ToCp1251(std::string_view text) {
 }
 
 std::optional<std::string> ReadFileBytes(const fs::path& path) {
+  // Only plain files: opening a pipe would wait for a writer forever.
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
   std::FILE* f = std::fopen(path.string().c_str(), "rb");
   if (!f) return std::nullopt;
   std::string data;
-  std::error_code ec;
   auto size = fs::file_size(path, ec);
   if (!ec) data.reserve(static_cast<std::size_t>(size));
   std::array<char, 1 << 16> chunk;
@@ -307,6 +309,8 @@ WriteStatus WriteFileBytes(const fs::path& path, std::string_view bytes) {
   fs::file_status st = fs::status(target, ec);
   bool exists = !ec && fs::exists(st);
   if (exists && fs::is_directory(st)) return Failure(path, Reason(EISDIR));
+  // A device or pipe would be replaced by a plain file instead of written to.
+  if (exists && !fs::is_regular_file(st)) return Failure(path, "это не обычный файл");
   if (exists && (st.permissions() & fs::perms::owner_write) == fs::perms::none)
     return Failure(path, "файл защищён от записи");
 
@@ -315,7 +319,8 @@ WriteStatus WriteFileBytes(const fs::path& path, std::string_view bytes) {
   std::FILE* f = nullptr;
   int openError = 0;
   for (int attempt = 0; attempt < 16 && !f; ++attempt) {
-    temp = target.parent_path() / ("." + target.filename().string() + TempSuffix());
+    // A short name part keeps the temporary name within the length limit.
+    temp = target.parent_path() / ("." + target.filename().string().substr(0, 64) + TempSuffix());
     errno = 0;
     f = std::fopen(temp.string().c_str(), "wbx");
     openError = errno;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -133,6 +134,8 @@ TEST_F(FileFixture, ReadsWholeFilesOfAnySizeAndRefusesWhatIsNotAFile) {
 
   EXPECT_FALSE(ReadFileBytes(dir_ / "missing.txt"));
   EXPECT_FALSE(ReadFileBytes(dir_));  // a folder
+  ASSERT_EQ(mkfifo((dir_ / "pipe.sav").c_str(), 0644), 0);
+  EXPECT_FALSE(ReadFileBytes(dir_ / "pipe.sav"));  // and no wait for a writer
 }
 
 TEST_F(FileFixture, WriteReplacesTheWholeFileAndLeavesNoTemporaryFile) {
@@ -141,6 +144,12 @@ TEST_F(FileFixture, WriteReplacesTheWholeFileAndLeavesNoTemporaryFile) {
   Put(f, "short");
   EXPECT_EQ(Read(f), "short");
   EXPECT_EQ(Entries(dir_), std::vector<std::string>{"Quenmar.ini"});
+}
+
+TEST_F(FileFixture, WriteAcceptsTheLongestNameTheFolderTakes) {
+  const fs::path f = dir_ / (std::string(250, 'a') + ".sav");
+  Put(f, "long");
+  EXPECT_EQ(Read(f), "long");
 }
 
 TEST_F(FileFixture, WriteKeepsTheModeOfTheFileItReplaces) {
@@ -167,6 +176,7 @@ TEST_F(FileFixture, WriteThroughASymbolicLinkUpdatesItsTarget) {
 // Failures that hold even for a process that permission bits do not stop.
 TEST_F(FileFixture, FailedWritesReportTheFileAndReasonAndLeaveTheOldFileIntact) {
   fs::create_directories(dir_ / "folder.sav");
+  ASSERT_EQ(mkfifo((dir_ / "pipe.txt").c_str(), 0644), 0);
   Put(dir_ / "locked.sav", "old contents");
   fs::permissions(dir_ / "locked.sav", fs::perms::owner_read | fs::perms::group_read);
 
@@ -178,6 +188,7 @@ TEST_F(FileFixture, FailedWritesReportTheFileAndReasonAndLeaveTheOldFileIntact) 
       {dir_ / "no such folder" / "x.sav", "папка не существует"},
       {dir_ / "folder.sav", "папка"},
       {dir_ / "locked.sav", "защищён от записи"},
+      {dir_ / "pipe.txt", "не обычный файл"},
       {dir_ / "", "имя"},
   };
   for (const Case& c : cases) {
@@ -188,8 +199,9 @@ TEST_F(FileFixture, FailedWritesReportTheFileAndReasonAndLeaveTheOldFileIntact) 
     EXPECT_NE(s.error.find(c.reason), std::string::npos) << s.error;
   }
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.sav"));
+  EXPECT_TRUE(fs::is_fifo(dir_ / "pipe.txt"));
   EXPECT_EQ(Read(dir_ / "locked.sav"), "old contents");
-  EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"folder.sav", "locked.sav"}));
+  EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"folder.sav", "locked.sav", "pipe.txt"}));
 }
 
 // A write that fails half-way (here: over the process's file size limit,
