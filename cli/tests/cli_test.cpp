@@ -1,6 +1,7 @@
 // The headless calculator driven through RunCli with real files: the worked
 // example, the exit statuses, the files it writes and the JSON it prints.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -79,8 +80,10 @@ std::string ReadAll(const fs::path& p) {
 class CliFiles : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Named by test and process, as ctest runs tests side by side.
     dir_ = fs::temp_directory_path() /
-           ("quenmar-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("quenmar-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
