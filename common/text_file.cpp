@@ -247,28 +247,37 @@ std::string TempSuffix() {
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
+  std::size_t size = bytes.size();
+  for (char ch : bytes) {
+    auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x80) size += kEncode[b - 0x80].size - 1;
+  }
+  // Every unit is copied as three bytes and the pointer advanced by its
+  // size; the slack at the end absorbs the overshoot of the last one.
+  std::string out(size + 2, '\0');
+  char* p = out.data();
   for (char ch : bytes) {
     auto b = static_cast<unsigned char>(ch);
     if (b < 0x80) {
-      out.push_back(ch);
+      *p++ = ch;
     } else {
       const Utf8Unit& u = kEncode[b - 0x80];
-      out.append(u.bytes.data(), u.size);
+      p[0] = u.bytes[0], p[1] = u.bytes[1], p[2] = u.bytes[2];
+      p += u.size;
     }
   }
+  out.resize(size);
   return out;
 }
 
 std::string Utf8ToCp1251(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  std::string out(text.size(), '\0');  // never longer than the text
+  char* p = out.data();
   std::size_t i = 0;
   while (i < text.size()) {
     auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
-      out.push_back(text[i++]);
+      *p++ = text[i++];
       continue;
     }
     char32_t c = DecodeUtf8(text, i);
@@ -277,8 +286,9 @@ std::string Utf8ToCp1251(std::string_view text) {
       mapped = kFromTwoByte[c];
     else if (c >= kPunctBase && c < kPunctBase + kPunctSize)
       mapped = kFromPunct[c - kPunctBase];
-    out.push_back(mapped ? static_cast<char>(mapped) : '?');
+    *p++ = mapped ? static_cast<char>(mapped) : '?';
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 
