@@ -223,13 +223,13 @@ std::string_view Reason(const std::error_code& ec) {
 }
 
 // Follows a chain of symbolic links so that a link is written through rather
-// than replaced by a plain file. Empty when the chain does not end.
+// than replaced by a plain file. Empty when the chain runs in a circle.
 fs::path ResolveLinks(fs::path p) {
   for (int hops = 0; hops < 40; ++hops) {
     std::error_code ec;
     if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
     fs::path next = fs::read_symlink(p, ec);
-    if (ec) return {};
+    if (ec) return p;  // the write then reports what is wrong with it
     p = next.is_absolute() ? next : p.parent_path() / next;
   }
   return {};

@@ -90,10 +90,17 @@ std::optional<std::string_view> ValueInRecord(std::string_view body, std::string
   return std::nullopt;
 }
 
-std::string_view FieldCaption(std::size_t index) {
-  static constexpr std::string_view kKeys[] = {"OD", "ID", "H", "Ae", "le"};
-  return kKeys[index];
-}
+// The data lines of a record as this program writes them, in file order.
+struct DataLine {
+  std::string_view key;
+  std::string_view prefix;
+  std::string CoreRecord::*value;
+};
+constexpr DataLine kDataLines[] = {
+    {"OD", "OD = ", &CoreRecord::OD}, {"ID", "ID = ", &CoreRecord::ID},
+    {"H", "H  = ", &CoreRecord::H},   {"Ae", "Ae = ", &CoreRecord::Ae},
+    {"le", "le = ", &CoreRecord::le},
+};
 
 }  // namespace
 
@@ -135,21 +142,20 @@ std::string CCoreLibrary::GetValue(std::string_view name, std::string_view key) 
 std::string CCoreLibrary::AddCore(const CoreRecord& core) {
   if (core.name.find_first_of("[]\r\n") != std::string::npos)
     return "Название сердечника не может содержать символы «[», «]» и перевод строки.";
-  const std::string* values[] = {&core.OD, &core.ID, &core.H, &core.Ae, &core.le};
-  for (std::size_t i = 0; i < std::size(values); ++i) {
-    if (values[i]->find_first_of("[\r\n") != std::string::npos)
-      return "Значение " + std::string(FieldCaption(i)) +
+  for (const DataLine& line : kDataLines) {
+    if ((core.*line.value).find_first_of("[\r\n") != std::string::npos)
+      return "Значение " + std::string(line.key) +
              " не может содержать символ «[» и перевод строки.";
   }
   // A file edited by hand may lack the last line end; the new header must
   // still start a line of its own.
   if (!text_.empty() && !IsLineBreak(text_.back())) text_ += "\r\n";
   text_ += "[" + core.name + "]\r\n";
-  text_ += "OD = " + core.OD + "\r\n";
-  text_ += "ID = " + core.ID + "\r\n";
-  text_ += "H  = " + core.H + "\r\n";
-  text_ += "Ae = " + core.Ae + "\r\n";
-  text_ += "le = " + core.le + "\r\n";
+  for (const DataLine& line : kDataLines) {
+    text_ += line.prefix;
+    text_ += core.*line.value;
+    text_ += "\r\n";
+  }
   text_ += "\r\n";
   return {};
 }
