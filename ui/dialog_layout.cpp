@@ -120,7 +120,7 @@ QWidget* DialogLayout::create(QWidget* client, const ControlSpec& c) {
     case Kind::PushButton: {
       auto* b = new QPushButton(text, client);
       b->setDefault(c.kind == Kind::DefPushButton);
-      b->setAutoDefault(c.kind == Kind::DefPushButton);
+      b->setAutoDefault(true);  // a focused button takes Enter, as the platform does
       b->setFocusPolicy(Qt::StrongFocus);
       return b;
     }

@@ -1,16 +1,17 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -176,10 +177,21 @@ void CQuenmarDlg::ConnectHandlers() {
       default: break;
     }
   }
-  // F1 opens the help from every window of the program.
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  help->setContext(Qt::ApplicationShortcut);
-  connect(help, &QShortcut::activated, this, &CQuenmarDlg::OnHelp);
+  // F1 opens the help from every window of the program, modal ones included.
+  qApp->installEventFilter(this);
+}
+
+bool CQuenmarDlg::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    const auto* key = static_cast<QKeyEvent*>(e);
+    const Qt::KeyboardModifiers held =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (key->key() == Qt::Key_F1 && held == Qt::NoModifier && !closing_) {
+      OnHelp();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, e);
 }
 
 void CQuenmarDlg::FillMaterialList() {

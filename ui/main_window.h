@@ -114,6 +114,8 @@ class CQuenmarDlg : public QDialog {
  protected:
   void reject() override;                   // Esc and "Выход" end in OnExit
   void closeEvent(QCloseEvent* e) override;  // the close box too
+  // F1 in any window of the program asks for the help.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void BuildWindow();

@@ -345,12 +345,25 @@ class MainWindowTest : public QObject {
     QVERIFY(Text(*w, 1075).startsWith("витков, провод 0.50 x "));
   }
 
+  void enterInAnEditCalculates_data() {
+    QTest::addColumn<int>("id");
+    QTest::newRow("the edited field") << 1010;
+    QTest::newRow("another edit") << 1126;
+    QTest::newRow("core list") << 1034;
+    QTest::newRow("material list") << 1153;
+  }
+
   void enterInAnEditCalculates() {
+    QFETCH(int, id);
     ScratchFolder folder;
     ModalLog log;
     auto w = StartMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     Retype(*w, 1010, "12");
-    QTest::keyClick(w->control(1010), Qt::Key_Return);
+    QWidget* target = w->control(id);
+    if (auto* list = qobject_cast<QComboBox*>(target)) target = list->lineEdit();
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Return);
     QVERIFY(Text(*w, 1083).startsWith("12."));
     QVERIFY(w->isVisible());
   }
@@ -444,6 +457,28 @@ class MainWindowTest : public QObject {
     QCOMPARE(log.titles(), QStringList{kWarningTitle});
     QCOMPARE(Text(*w, 1071), QStringLiteral("0.486"));
     QCOMPARE(Text(*w, 1078), QStringLiteral("151"));
+  }
+
+  // F1 without Shift, Ctrl or Alt asks for the help from every window of the
+  // program; the scratch folder has no ReadMe.txt, so the help says so.
+  void f1AsksForHelpFromEveryWindow() {
+    ScratchFolder folder;
+    ModalLog log;
+    auto w = StartMainWindow();
+    const QString helpMissing = QStringLiteral("Ошибка!");
+    QTest::keyClick(w->control(1002), Qt::Key_F1, Qt::ShiftModifier);
+    QTest::keyClick(w->control(1002), Qt::Key_F1, Qt::ControlModifier);
+    QCOMPARE(log.titles(), QStringList{});
+    QTest::keyClick(w->control(1002), Qt::Key_F1);
+    QCOMPARE(log.titles(), QStringList{helpMissing});
+    // From inside another modal window: the about window here.
+    QueueModalHandler([](QDialog& about) {
+      QTest::keyClick(&about, Qt::Key_F1);
+      return int(QDialog::Accepted);
+    });
+    for (QAction* a : w->menuBar()->actions())
+      if (a->text() == QStringLiteral("О программе...")) a->trigger();
+    QCOMPARE(log.titles(), (QStringList{helpMissing, helpMissing}));
   }
 
   // ----------------------------------------------------------------- exit

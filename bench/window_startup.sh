@@ -1,0 +1,66 @@
+#!/bin/bash
+# Time from launch until the main window is mapped, and the resident memory
+# once it idles, for the program and for a bare window built the same way
+# (bare_window.cpp: same builder and controls, no engine). Needs Xvfb,
+# xdotool and a build tree with the quenmar target.
+#
+#   bench/window_startup.sh BUILD_DIR [RUNS]
+set -euo pipefail
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+build=$(realpath "$1")
+runs=${2:-10}
+src=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The reference program: the builder and the control table, compiled alone.
+moc_flags=$(pkg-config --cflags Qt6Widgets)
+g++ -std=c++20 -O2 -fPIC -I"$src" $moc_flags "$src/bench/bare_window.cpp" \
+  "$src/ui/dialog_layout.cpp" "$src/ui/main_window_layout.cpp" \
+  -o "$work/bare_window" $(pkg-config --libs Qt6Widgets)
+cp "$src/data/BaseRingCores.txt" "$work/"
+
+measure() {  # program -> "milliseconds kilobytes"
+  cd "$work"
+  rm -f Quenmar.ini
+  local start end pid rss
+  start=$(date +%s%N)
+  "$1" >/dev/null 2>&1 &
+  pid=$!
+  local deadline=$((start + 20000000000))
+  until xdotool search --onlyvisible --name '^Quenmar - ' >/dev/null 2>&1; do
+    if (( $(date +%s%N) > deadline )) || ! kill -0 $pid 2>/dev/null; then
+      echo "$1 showed no window (alive: $(kill -0 $pid 2>/dev/null && echo yes || echo no), $(( ($(date +%s%N) - start) / 1000000 )) ms)" >&2
+      kill $pid 2>/dev/null || true
+      return 1
+    fi
+    sleep 0.005
+  done
+  end=$(date +%s%N)
+  sleep 1
+  rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
+  kill $pid
+  wait $pid 2>/dev/null || true
+  echo "$(( (end - start) / 1000000 )) $rss"
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# Runs alternate between the two programs so that both see the same load.
+declare -A times mems
+for _ in $(seq "$runs"); do
+  for name in quenmar bare; do
+    program="$build/ui/quenmar"
+    [ "$name" = bare ] && program="$work/bare_window"
+    read -r t m < <(measure "$program")
+    times[$name]+="$t "
+    mems[$name]+="$m "
+  done
+done
+for name in quenmar bare; do
+  printf '%-8s shown after %5s ms, idle RSS %6s kB (medians of %s runs)\n' "$name" \
+    "$(tr ' ' '\n' <<<"${times[$name]}" | grep . | median)" \
+    "$(tr ' ' '\n' <<<"${mems[$name]}" | grep . | median)" "$runs"
+done
