@@ -122,6 +122,7 @@ void CQuenmarDlg::BuildWindow() {
   frame->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
 
   menuBar_ = new QMenuBar(this);
+  menuBar_->setNativeMenuBar(false);  // the bar belongs to the window and its fixed size
   const auto commands = MainMenuSpec();
   for (std::size_t i = 0; i < commands.size(); ++i) {
     if (i > 0) menuBar_->addSeparator();

@@ -58,9 +58,12 @@ TooltipManager::Hit TooltipManager::hitAt(const QPoint& clientPos) const {
   if (!window_->rect().contains(clientPos)) return {};
   QWidget* deepest = window_->childAt(clientPos);
   for (QWidget* w = deepest; w && w != window_; w = w->parentWidget()) {
-    for (const auto& [control, text] : controlTools_)
-      if (control == w && control->isVisible())
-        return {control, text, QRect(control->mapTo(window_, QPoint(0, 0)), control->size())};
+    for (const auto& [control, text] : controlTools_) {
+      if (control != w || !control->isVisible()) continue;
+      // A disabled control takes no mouse, so it brings up no tip either.
+      if (!control->isEnabled()) return {};
+      return {control, text, QRect(control->mapTo(window_, QPoint(0, 0)), control->size())};
+    }
   }
   // Static texts let the mouse through to the window, like the window itself.
   if (deepest && !qobject_cast<QLabel*>(deepest)) return {};

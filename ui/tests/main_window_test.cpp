@@ -325,9 +325,12 @@ class MainWindowTest : public QObject {
     ScratchFolder folder;
     ModalLog log;
     auto w = StartMainWindow();
+    auto* tips = w->client()->findChild<TooltipManager*>();
+    QVERIFY(!tips->textAt(Centre(w->control(1007))).isEmpty());
     Retype(*w, 1010, "12");
     QTest::mouseClick(w->control(1015), Qt::LeftButton);
     QVERIFY(!w->control(1007)->isEnabled());
+    QVERIFY(tips->textAt(Centre(w->control(1007))).isEmpty());  // no tip while disabled
     QVERIFY(Text(*w, 1083).startsWith("12."));
     Retype(*w, 1010, "5");
     QTest::mouseClick(w->control(1015), Qt::LeftButton);
