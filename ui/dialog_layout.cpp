@@ -120,7 +120,8 @@ QWidget* DialogLayout::create(QWidget* client, const ControlSpec& c) {
     case Kind::PushButton: {
       auto* b = new QPushButton(text, client);
       b->setDefault(c.kind == Kind::DefPushButton);
-      b->setAutoDefault(true);  // a focused button takes Enter, as the platform does
+      // Enter always goes to the default button, whichever button was used last.
+      b->setAutoDefault(c.kind == Kind::DefPushButton);
       b->setFocusPolicy(Qt::StrongFocus);
       return b;
     }
