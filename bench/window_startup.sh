@@ -7,7 +7,8 @@
 #   bench/window_startup.sh BUILD_DIR [RUNS]
 set -euo pipefail
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  # A display of its own: windows of other X clients would stand in the way.
+  exec xvfb-run -n $((300 + $$ % 600)) -s "-screen 0 1280x800x24" "$0" "$@"
 fi
 build=$(realpath "$1")
 runs=${2:-10}
@@ -27,13 +28,14 @@ measure() {  # program -> "milliseconds kilobytes"
   rm -f Quenmar.ini
   local start end pid rss
   start=$(date +%s%N)
-  "$1" >/dev/null 2>&1 &
+  "$1" >/dev/null 2>"$work/stderr.txt" &
   pid=$!
   local deadline=$((start + 20000000000))
   until xdotool search --onlyvisible --name '^Quenmar - ' >/dev/null 2>&1; do
     if (( $(date +%s%N) > deadline )) || ! kill -0 $pid 2>/dev/null; then
       echo "$1 showed no window (alive: $(kill -0 $pid 2>/dev/null && echo yes || echo no), $(( ($(date +%s%N) - start) / 1000000 )) ms)" >&2
       kill $pid 2>/dev/null || true
+      cat "$work/stderr.txt" >&2
       return 1
     fi
     sleep 0.005
@@ -54,7 +56,12 @@ for _ in $(seq "$runs"); do
   for name in quenmar bare; do
     program="$build/ui/quenmar"
     [ "$name" = bare ] && program="$work/bare_window"
-    read -r t m < <(measure "$program")
+    # A run whose display went away under it is run again, up to three times.
+    for try in 1 2 3; do
+      if result=$(measure "$program"); then break; fi
+      [ "$try" = 3 ] && exit 1
+    done
+    read -r t m <<<"$result"
     times[$name]+="$t "
     mems[$name]+="$m "
   done
