@@ -1,5 +1,7 @@
 #include "ui/modal.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
 #include <deque>
 #include <utility>
@@ -61,6 +63,7 @@ int ShowMessage(QWidget* parent, const QString& title, const QString& text, bool
     box.setEscapeButton(QMessageBox::Ok);
   }
   box.setDefaultButton(QMessageBox::Ok);
+  for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());  // plain, as the box itself
   const int answer = RunModal(box);
   return okCancel && answer != QMessageBox::Ok ? QMessageBox::Cancel : QMessageBox::Ok;
 }
