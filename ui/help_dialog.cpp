@@ -1,7 +1,5 @@
 #include "ui/help_dialog.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -10,7 +8,6 @@
 #include <string_view>
 
 #include "common/text_file.h"
-#include "ui/main_window.h"
 #include "ui/modal.h"
 
 namespace quenmar::ui {
@@ -23,30 +20,6 @@ constexpr ControlSpec kControls[] = {
     {K::DefPushButton, 1, "ОК", 175, 253, 50, 14, kCenter},
 };
 constexpr DialogSpec kDialog{"Помощь", 400, 275, kControls};
-
-// Sees every key press of the application before its window does.
-class HelpKeyFilter : public QObject {
- public:
-  static constexpr const char* kName = "helpKeyFilter";
-  explicit HelpKeyFilter(CQuenmarDlg* main) : QObject(main), main_(main) {
-    setObjectName(QString::fromLatin1(kName));
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    constexpr Qt::KeyboardModifiers kBlocking = Qt::ShiftModifier | Qt::ControlModifier |
-                                               Qt::AltModifier;
-    if (key->key() != Qt::Key_F1 || (key->modifiers() & kBlocking) || key->isAutoRepeat())
-      return false;
-    main_->OnHelp();
-    return true;
-  }
-
- private:
-  CQuenmarDlg* main_;
-};
 
 }  // namespace
 
@@ -80,11 +53,5 @@ bool CHelpDlg::LoadText() {
 
 QString CHelpDlg::text() const { return layout_->get<QPlainTextEdit>(1016)->toPlainText(); }
 
-void InstallHelpKey(CQuenmarDlg* main) {
-  if (main->findChild<QObject*>(QString::fromLatin1(HelpKeyFilter::kName),
-                                      Qt::FindDirectChildrenOnly))
-    return;
-  qApp->installEventFilter(new HelpKeyFilter(main));
-}
 
 }  // namespace quenmar::ui

@@ -1,5 +1,4 @@
-// The help window: ReadMe.txt of the current folder in a read-only text
-// field, and the F1 key that opens it from every window of the program.
+// The help window: ReadMe.txt of the current folder in a read-only text field.
 #pragma once
 
 #include <QDialog>
@@ -10,8 +9,6 @@
 #include "ui/dialog_layout.h"
 
 namespace quenmar::ui {
-
-class CQuenmarDlg;
 
 inline constexpr const char* kHelpFileName = "ReadMe.txt";
 
@@ -34,10 +31,5 @@ class CHelpDlg : public QDialog {
 // The text shown for the bytes of the help file: up to the first zero byte,
 // CP1251 decoded, CR LF line ends as line breaks.
 QString HelpTextFromBytes(const std::string& bytes);
-
-// F1 without Shift, Ctrl or Alt, in any window of the program, runs
-// main->OnHelp(). Call once, after the main window is built; the filter
-// lives as long as the main window.
-void InstallHelpKey(CQuenmarDlg* main);
 
 }  // namespace quenmar::ui

@@ -187,7 +187,7 @@ bool CQuenmarDlg::eventFilter(QObject* watched, QEvent* e) {
     const auto* key = static_cast<QKeyEvent*>(e);
     const Qt::KeyboardModifiers held =
         key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (key->key() == Qt::Key_F1 && held == Qt::NoModifier && !closing_) {
+    if (key->key() == Qt::Key_F1 && held == Qt::NoModifier && !key->isAutoRepeat() && !closing_) {
       OnHelp();
       return true;
     }

@@ -1,6 +1,8 @@
 // The help and about windows, opened by the main window's menu commands and
 // by F1 from any window.
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -184,14 +186,16 @@ class HelpAboutTest : public QObject {
 
   void f1OpensHelpFromAnyWindow() {
     folder_->write(QStringLiteral("ReadMe.txt"), Cp1251(QStringLiteral("Справка")));
-    InstallHelpKey(main_.get());
-    InstallHelpKey(main_.get());  // a second call adds nothing
 
     HelpSeen fromMain;
     ExpectHelp(fromMain);
     QTest::keyClick(main_.get(), Qt::Key_F1);
     QVERIFY(fromMain.shown);
     QCOMPARE(fromMain.text, QStringLiteral("Справка"));
+
+    // A held key repeats: the repeats open no further help window.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(main_.get(), &repeat);
 
     // With Shift, Ctrl or Alt F1 is not the help key.
     for (Qt::KeyboardModifier m : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
