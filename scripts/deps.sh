@@ -22,4 +22,6 @@ quenmar_install_missing() {
 
 # What building and running the program needs.
 # shellcheck disable=SC2034  # used by the scripts that source this file
-QUENMAR_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgtest-dev libbenchmark-dev)
+# The window is laid out for Liberation Sans (DejaVu Sans is the fallback).
+QUENMAR_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgtest-dev libbenchmark-dev
+  fonts-liberation fonts-dejavu-core)
