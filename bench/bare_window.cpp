@@ -11,9 +11,9 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  const quenmar::ui::DialogSpec& spec = quenmar::ui::MainDialogSpec();
+  const quenmar::ui::DialogSpec& dialog = quenmar::ui::MainDialogSpec();
   QDialog window;
-  window.setWindowTitle(QString::fromUtf8(spec.caption));
+  window.setWindowTitle(QString::fromUtf8(dialog.caption));
   auto* frame = new QVBoxLayout(&window);
   frame->setContentsMargins(0, 0, 0, 0);
   frame->setSizeConstraint(QLayout::SetFixedSize);
@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
   for (const auto& command : quenmar::ui::MainMenuSpec()) menu->addAction(QString::fromUtf8(command.text));
   frame->setMenuBar(menu);
   auto* client = new QWidget(&window);
-  quenmar::ui::DialogLayout layout(client, spec);
+  quenmar::ui::DialogLayout layout(client, dialog);
   frame->addWidget(client);
   window.move(0, 0);
   window.exec();

@@ -68,7 +68,7 @@ QFont DialogFont() {
   return font;
 }
 
-DialogLayout::DialogLayout(QWidget* client, const DialogSpec& spec) {
+DialogLayout::DialogLayout(QWidget* client, const DialogSpec& dialog) {
   client->setFont(DialogFont());
   const QFontMetricsF metrics(client->font());
   // Dialog base units from the font, as the platform derives them, with two
@@ -81,11 +81,11 @@ DialogLayout::DialogLayout(QWidget* client, const DialogSpec& spec) {
   baseX_ = metrics.horizontalAdvance(QString::fromUtf8(kAlphabets)) /
            static_cast<double>(QString::fromUtf8(kAlphabets).size());
   baseY_ = std::ceil(metrics.lineSpacing());
-  clientSize_ = QSize(toPixelsX(spec.width), toPixelsY(spec.height));
+  clientSize_ = QSize(toPixelsX(dialog.width), toPixelsY(dialog.height));
   client->setFixedSize(clientSize_);
 
   QButtonGroup* radioGroup = nullptr;
-  for (const ControlSpec& c : spec.controls) {
+  for (const ControlSpec& c : dialog.controls) {
     QWidget* widget = create(client, c);
     if (c.kind == Kind::Radio) {
       if (radioGroup == nullptr || (c.style & kGroupStart)) {

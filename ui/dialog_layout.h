@@ -63,7 +63,7 @@ struct DialogSpec {
 // resolution, as the templates ask.
 QFont DialogFont();
 
-// Builds the controls of spec as children of client, in table order (which
+// Builds the controls of dialog as children of client, in table order (which
 // is also the tab order), gives client the dialog font and fixes its size.
 // Each control with an id gets the object name "id<N>" (for example "id1034").
 //
@@ -73,7 +73,7 @@ QFont DialogFont();
 // controls and let the mouse through to them.
 class DialogLayout {
  public:
-  DialogLayout(QWidget* client, const DialogSpec& spec);
+  DialogLayout(QWidget* client, const DialogSpec& dialog);
 
   QWidget* control(int id) const { return byId_.value(id, nullptr); }
   template <class T>
@@ -91,7 +91,7 @@ class DialogLayout {
   double baseY() const { return baseY_; }
 
  private:
-  QWidget* create(QWidget* client, const ControlSpec& spec);
+  QWidget* create(QWidget* client, const ControlSpec& control);
 
   double baseX_ = 6, baseY_ = 13;  // [px]
   QSize clientSize_;

@@ -109,8 +109,8 @@ CQuenmarDlg::CQuenmarDlg(QWidget* parent) : QDialog(parent) {
 CQuenmarDlg::~CQuenmarDlg() = default;
 
 void CQuenmarDlg::BuildWindow() {
-  const DialogSpec& spec = MainDialogSpec();
-  setWindowTitle(QString::fromUtf8(spec.caption));
+  const DialogSpec& dialog = MainDialogSpec();
+  setWindowTitle(QString::fromUtf8(dialog.caption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -134,7 +134,7 @@ void CQuenmarDlg::BuildWindow() {
 
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("client"));
-  layout_ = std::make_unique<DialogLayout>(client_, spec);
+  layout_ = std::make_unique<DialogLayout>(client_, dialog);
   frame->addWidget(client_);
 
   // The template puts the window at the screen's corner, without centring.
