@@ -14,12 +14,13 @@ namespace {
 using CF = ClampField;
 
 constexpr std::array<ClampFieldInfo, kClampFieldCount> kClampFields{{
-    {CF::Uref, 1001},       {CF::Uclamp, 1004},    {CF::Ipk, 1005},      {CF::Ls, 1006},
-    {CF::F, 1009},          {CF::Ceq, 1017},       {CF::Cclamp, 1019},   {CF::L1, 1011},
-    {CF::L1unit, 1000},     {CF::TL1, 1012},       {CF::TLs, 1014},      {CF::Result1007, 1007},
-    {CF::R1008, 1008},      {CF::P1016, 1016},     {CF::Diode1010, 1010}, {CF::R1025, 1025},
-    {CF::P1026, 1026},      {CF::Ceq1013, 1013},   {CF::Ls1015, 1015},   {CF::Label1022, 1022},
-    {CF::Unit1023, 1023},
+    {CF::Uref, 1001, "Uref"},        {CF::Uclamp, 1004, "Uclamp"},    {CF::Ipk, 1005, "Ipk"},
+    {CF::Ls, 1006, "Ls"},            {CF::F, 1009, "F"},              {CF::Ceq, 1017, "Ceq"},
+    {CF::Cclamp, 1019, "Cclamp"},    {CF::L1, 1011, "L1"},            {CF::L1unit, 1000, "L1unit"},
+    {CF::TL1, 1012, "TL1"},          {CF::TLs, 1014, "TLs"},          {CF::Result1007, 1007, "1007"},
+    {CF::R1008, 1008, "1008"},       {CF::P1016, 1016, "1016"},       {CF::Diode1010, 1010, "1010"},
+    {CF::R1025, 1025, "1025"},       {CF::P1026, 1026, "1026"},       {CF::Ceq1013, 1013, "1013"},
+    {CF::Ls1015, 1015, "1015"},      {CF::Label1022, 1022, "1022"},   {CF::Unit1023, 1023, "1023"},
 }};
 
 constexpr bool ClampTableIsInFieldOrder() {
@@ -28,6 +29,14 @@ constexpr bool ClampTableIsInFieldOrder() {
   return true;
 }
 static_assert(ClampTableIsInFieldOrder(), "kClampFields must list every field in ClampField order");
+
+constexpr bool ClampNamesAreDistinct() {
+  for (std::size_t i = 0; i < kClampFields.size(); ++i)
+    for (std::size_t k = i + 1; k < kClampFields.size(); ++k)
+      if (kClampFields[i].name == kClampFields[k].name) return false;
+  return true;
+}
+static_assert(ClampNamesAreDistinct(), "a name in kClampFields must select one field");
 
 constexpr std::array<ClampExchange, 10> kExchange{{
     {Field::Uref, CF::Uref, false},     {Field::L1, CF::L1, false},

@@ -28,8 +28,11 @@ inline constexpr std::size_t kClampFieldCount = static_cast<std::size_t>(ClampFi
 struct ClampFieldInfo {
   ClampField field;
   int controlId;
+  // Name outside the window (command line): the symbol of an input, the
+  // control id of a result or caption.
+  std::string_view name;
 };
-// Field -> control id of the clamper window, in ClampField order.
+// Field -> control id and name, in ClampField order.
 std::span<const ClampFieldInfo, kClampFieldCount> ClampFields();
 
 struct ClamperFields {

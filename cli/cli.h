@@ -1,4 +1,5 @@
-// The headless calculator's command line: quenmar-cli [options] PROJECT.
+// The headless calculator's command line: quenmar-cli [options] PROJECT, or
+// quenmar-cli clamp [options] NAME=VALUE... for the clamper alone.
 #pragma once
 
 #include <filesystem>
@@ -8,13 +9,14 @@
 #include <variant>
 
 #include "calc/calculation.h"
+#include "clamper/clamper_calc.h"
 #include "cores/core_library.h"
 
 namespace quenmar {
 
 enum CliExit : int {
   kCliDone = 0,     // the run completed (a window-fill warning included)
-  kCliStopped = 1,  // the run stopped with a message
+  kCliStopped = 1,  // the run (or a clamper calculation) stopped with a message
   kCliFailed = 2,   // unreadable file, no core to select, bad arguments, failed write
 };
 
@@ -24,12 +26,26 @@ struct CliOptions {
   std::filesystem::path report;                     // empty: no report
   std::filesystem::path save;                       // empty: no project written
   CalcOptions calc;
+  bool names = false;    // print the proposed file names
+  bool clamper = false;  // open the clamper after the run
+  bool reverse = false;  // ... in reverse mode
   bool json = false;
   bool help = false;
 };
 
 // Arguments without the program name; a Russian reason when they are wrong.
 std::variant<CliOptions, std::string> ParseCliArguments(std::span<const std::string> args);
+
+// The clamp command: the field texts given by name, the rest empty but the
+// L1 unit, "мкГн" as the window's label starts.
+struct ClampCommandOptions {
+  ClamperFields fields;
+  bool json = false;
+  bool help = false;
+};
+
+// Arguments after "clamp"; a Russian reason when they are wrong.
+std::variant<ClampCommandOptions, std::string> ParseClampArguments(std::span<const std::string> args);
 
 std::string CliUsage();
 

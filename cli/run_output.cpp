@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
+
+#include "project/project_file.h"
 
 namespace quenmar {
 
@@ -67,6 +71,58 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
   return len;
 }
 
+// The proposed file names printed with --names.
+constexpr std::string_view kNameExtensions[] = {".sav", ".txt"};
+
+void AppendNamesText(std::string& out, const DesignRecord& record) {
+  for (std::string_view ext : kNameExtensions)
+    AppendLine(out, "name" + std::string(ext), MakeDesignFileName(record, ext));
+}
+
+void AppendClamperText(std::string& out, const ClamperRun& run) {
+  for (const ClampFieldInfo& info : ClampFields())
+    AppendLine(out, "clamper." + std::string(info.name), run.fields[info.field]);
+  for (const std::string& message : run.messages) AppendLine(out, "clamper.message", message);
+}
+
+// JSON array of texts whose items sit at indent + 2 spaces.
+void AppendJsonTexts(std::string& out, const std::vector<std::string>& texts, std::string_view indent) {
+  out += '[';
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    out += i == 0 ? "\n" : ",\n";
+    out += indent;
+    out += "  ";
+    out += JsonString(texts[i]);
+  }
+  if (!texts.empty()) {
+    out += '\n';
+    out += indent;
+  }
+  out += ']';
+}
+
+// The member "names": {...} at two spaces, without a line end.
+void AppendNamesJson(std::string& out, const DesignRecord& record) {
+  out += "  \"names\": {";
+  bool first = true;
+  for (std::string_view ext : kNameExtensions) {
+    out += first ? "\n    " : ",\n    ";
+    first = false;
+    out += JsonString(ext) + ": " + JsonString(MakeDesignFileName(record, ext));
+  }
+  out += "\n  }";
+}
+
+// The member "clamper": {...} at two spaces, without a line end.
+void AppendClamperJson(std::string& out, const ClamperRun& run) {
+  out += "  \"clamper\": {\n";
+  for (const ClampFieldInfo& info : ClampFields())
+    out += "    " + JsonString(info.name) + ": " + JsonString(run.fields[info.field]) + ",\n";
+  out += "    \"messages\": ";
+  AppendJsonTexts(out, run.messages, "    ");
+  out += "\n  }";
+}
+
 }  // namespace
 
 std::string JsonString(std::string_view text) {
@@ -110,16 +166,20 @@ std::string JsonString(std::string_view text) {
   return out;
 }
 
-std::string FormatRunText(const DesignRecord& record, const CalcOutcome& outcome) {
+std::string FormatRunText(const DesignRecord& record, const CalcOutcome& outcome,
+                          const RunExtras& extras) {
   std::string out;
   out.reserve(4096);
   ForEachPrintedField([&](const FieldInfo& info) { AppendLine(out, info.key, FieldText(record, info)); });
   for (const auto& [id, text] : outcome.tooltips) AppendLine(out, "tooltip." + IntText(id), text);
   for (const std::string& message : outcome.messages) AppendLine(out, "message", message);
+  if (extras.names) AppendNamesText(out, record);
+  if (extras.clamper != nullptr) AppendClamperText(out, *extras.clamper);
   return out;
 }
 
-std::string FormatRunJson(const DesignRecord& record, const CalcOutcome& outcome) {
+std::string FormatRunJson(const DesignRecord& record, const CalcOutcome& outcome,
+                          const RunExtras& extras) {
   std::string out;
   out.reserve(6144);
   out += "{\n";
@@ -138,13 +198,30 @@ std::string FormatRunJson(const DesignRecord& record, const CalcOutcome& outcome
            ", \"text\": " + JsonString(outcome.tooltips[i].second) + "}";
   }
   out += outcome.tooltips.empty() ? "],\n" : "\n  ],\n";
-  out += "  \"messages\": [";
-  for (std::size_t i = 0; i < outcome.messages.size(); ++i) {
-    out += i == 0 ? "\n    " : ",\n    ";
-    out += JsonString(outcome.messages[i]);
+  out += "  \"messages\": ";
+  AppendJsonTexts(out, outcome.messages, "  ");
+  if (extras.names) {
+    out += ",\n";
+    AppendNamesJson(out, record);
   }
-  out += outcome.messages.empty() ? "]\n" : "\n  ]\n";
-  out += "}\n";
+  if (extras.clamper != nullptr) {
+    out += ",\n";
+    AppendClamperJson(out, *extras.clamper);
+  }
+  out += "\n}\n";
+  return out;
+}
+
+std::string FormatClamperText(const ClamperRun& run) {
+  std::string out;
+  AppendClamperText(out, run);
+  return out;
+}
+
+std::string FormatClamperJson(const ClamperRun& run) {
+  std::string out = "{\n";
+  AppendClamperJson(out, run);
+  out += "\n}\n";
   return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include "calc/calculation.h"
 #include "calc/record.h"
+#include "cli/clamper_run.h"
 
 namespace quenmar {
 
@@ -15,12 +16,30 @@ namespace quenmar {
 // tooltip the run set and "message = text" for each message. A "\" in a text
 // is written "\\", a line feed "\n" and a carriage return "\r", so every entry
 // stays on one line.
-std::string FormatRunText(const DesignRecord& record, const CalcOutcome& outcome);
+//
+// After them, when asked for: "name.sav = ..." and "name.txt = ..." (the
+// proposed file names of the design), then the clamper as FormatClamperText.
+struct RunExtras {
+  bool names = false;
+  const ClamperRun* clamper = nullptr;
+};
+std::string FormatRunText(const DesignRecord& record, const CalcOutcome& outcome,
+                          const RunExtras& extras = {});
 
 // The same content as one JSON object: field keys with string values
 // (selectors as numbers), "tooltips": [{"id": n, "text": "..."}...] and
-// "messages": ["..."]. Bytes that are not valid UTF-8 become U+FFFD.
-std::string FormatRunJson(const DesignRecord& record, const CalcOutcome& outcome);
+// "messages": ["..."]. Bytes that are not valid UTF-8 become U+FFFD. The
+// extras follow as "names": {".sav": "...", ".txt": "..."} and "clamper".
+std::string FormatRunJson(const DesignRecord& record, const CalcOutcome& outcome,
+                          const RunExtras& extras = {});
+
+// "clamper.<name> = text" for every clamper field in window order (inputs by
+// symbol, results and captions by control id), then "clamper.message = text"
+// for each message; escaped as the run's lines.
+std::string FormatClamperText(const ClamperRun& run);
+
+// {"clamper": {"<name>": "text", ..., "messages": ["..."]}}
+std::string FormatClamperJson(const ClamperRun& run);
 
 // JSON string literal (quotes included) of a UTF-8 text.
 std::string JsonString(std::string_view text);

@@ -1,9 +1,12 @@
 // The headless calculator driven through RunCli with real files: the worked
-// example, the exit statuses, the files it writes and the JSON it prints.
+// example, the exit statuses, the files it writes and the JSON it prints; the
+// proposed file names, the clamper after a run and the clamp command.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -11,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "clamper/clamper_calc.h"
 #include "cli/cli.h"
 #include "cli/headless_run.h"
 #include "cli/run_output.h"
@@ -69,6 +73,42 @@ std::vector<std::string> ValuesOf(const std::vector<std::pair<std::string, std::
   for (const auto& [k, t] : lines)
     if (k == key) v.push_back(t);
   return v;
+}
+
+std::vector<std::string> KeysOf(const std::vector<std::pair<std::string, std::string>>& lines) {
+  std::vector<std::string> keys;
+  for (const auto& l : lines) keys.push_back(l.first);
+  return keys;
+}
+
+// The line escaping of the text output, to compare JSON texts with it.
+std::string EscapeLine(const std::string& s) {
+  std::string o;
+  for (char c : s)
+    o += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return o;
+}
+
+// The clamper lines rebuilt from a JSON "clamper" object.
+std::string ClamperLinesFromJson(const JsonValue& clamper) {
+  std::string lines;
+  for (const auto& [key, value] : clamper.members) {
+    if (key == "messages") {
+      EXPECT_EQ(value.kind, JsonValue::Array);
+      for (const JsonValue& m : value.items) lines += "clamper.message = " + EscapeLine(m.text) + "\n";
+    } else {
+      EXPECT_EQ(value.kind, JsonValue::String) << key;
+      lines += "clamper." + key + " = " + EscapeLine(value.text) + "\n";
+    }
+  }
+  return lines;
+}
+
+// Every clamper field's line key in window order.
+std::vector<std::string> ClamperKeys() {
+  std::vector<std::string> keys;
+  for (const ClampFieldInfo& f : ClampFields()) keys.push_back("clamper." + std::string(f.name));
+  return keys;
 }
 
 std::string ReadAll(const fs::path& p) {
@@ -203,6 +243,7 @@ TEST_F(CliFiles, ExitStatusTellsHowTheRunEnded) {
   const std::string shortLib = ShortLibrary();
   const std::string missing = (dir_ / "missing.sav").string();
   const std::string stopping = StoppingProject();
+  const std::string noClamp = Project("noclamp.sav", [](DesignRecord& r) { r[Field::Uclamp] = "0"; });
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -223,6 +264,12 @@ TEST_F(CliFiles, ExitStatusTellsHowTheRunEnded) {
       {"unknown option", {"--fast", defaults}, kCliFailed, "Неизвестный параметр: --fast", true},
       {"--lib without file", {defaults, "--lib"}, kCliFailed, "нужно имя файла", true},
       {"--report empty", {"--report=", defaults}, kCliFailed, "нужно имя файла", true},
+      {"--reverse without --clamper", {"--reverse", "--lib", lib, defaults}, kCliFailed,
+       "--reverse действует только вместе с --clamper", true},
+      {"clamper opened on a completed run", {"--clamper", "--lib", lib, defaults}, kCliDone, ""},
+      {"clamper stopped after a completed run", {"--clamper", "--lib", lib, noClamp}, kCliStopped, ""},
+      {"clamper on a stopped run", {"--clamper", "--lib", lib, stopping}, kCliStopped, ""},
+      {"file names of a stopped run", {"--names", "--lib", lib, stopping}, kCliStopped, ""},
       {"unknown core, short library", {"--lib", shortLib, unknown}, kCliFailed, "Нет такого"},
       {"unknown core, full library", {"--lib", lib, unknown}, kCliDone, ""},
       {"known core, short library", {"--lib", shortLib, defaults}, kCliDone, ""},
@@ -410,6 +457,247 @@ TEST_F(CliFiles, JsonCarriesTheSameContentAsTheLines) {
     }
     EXPECT_EQ(rebuilt, text.out);
   }
+}
+
+// --- proposed file names and the clamper after a design run ---
+
+TEST(CliExtras, ProposedFileNamesFollowTheRunUnchanged) {
+  const std::vector<std::string> base = {"--lib", kLibrary.string(), kExample.string()};
+  CliResult plain = RunWith(base);
+  std::vector<std::string> args = base;
+  args.insert(args.begin(), "--names");
+  CliResult named = RunWith(args);
+  ASSERT_EQ(named.status, kCliDone) << named.err;
+  ASSERT_EQ(named.out.rfind(plain.out, 0), 0u) << "the run's lines come first, unchanged";
+  // I22 is "0,02" in the file and "0.02" after the run: the name has a comma either way.
+  const std::string stem = "D 27,69 60u Kool Mu 100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А";
+  EXPECT_EQ(named.out.substr(plain.out.size()),
+            "name.sav = " + stem + ".sav\nname.txt = " + stem + ".txt\n");
+
+  args.insert(args.begin(), "--json");
+  CliResult json = RunWith(args);
+  ASSERT_EQ(json.status, kCliDone) << json.err;
+  JsonValue v = ParseJson(json.out);
+  ASSERT_EQ(v.kind, JsonValue::Object) << json.out;
+  const JsonValue& names = v.Member("names");
+  ASSERT_EQ(names.kind, JsonValue::Object);
+  ASSERT_EQ(names.members.size(), 2u);
+  EXPECT_EQ(names.Member(".sav").text, stem + ".sav");
+  EXPECT_EQ(names.Member(".txt").text, stem + ".txt");
+}
+
+// The clamper opens on the design's results; the figures are worked by hand
+// from Uref 124.8 V, Ipk 0.964 A, L1 1.591 mH and the project's Uclamp 100,
+// Ceq 64, Ls 31, TL1 2 and TLs 0,28. In reverse mode the capacitor of the first
+// opening is empty, so only Ceq holds the spike.
+TEST(CliExtras, ClamperOpensOnTheDesignAfterTheRun) {
+  const std::vector<std::pair<std::string, std::string>> opened = {
+      {"clamper.Uref", "124.8"}, {"clamper.Ipk", "0.964"}, {"clamper.L1", "1.591"},
+      {"clamper.L1unit", "мГн"}, {"clamper.F", "100"},     {"clamper.Uclamp", "100"},
+      {"clamper.Ceq", "64"},     {"clamper.Ls", "31"},     {"clamper.TL1", "2"},
+      {"clamper.TLs", "0.28"},   {"clamper.1013", "63.68"}, {"clamper.1015", "31.18"},
+      {"clamper.1010", "FR107"}};
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::vector<std::pair<std::string, std::string>> expected;
+  };
+  const std::vector<Case> cases = {
+      {"direct",
+       {"--clamper"},
+       {{"clamper.1007", "2.817"}, {"clamper.Cclamp", "2.817"}, {"clamper.1008", "23.353"},
+        {"clamper.1016", "1.165"}, {"clamper.1025", "5.898"}, {"clamper.1026", "5.036"},
+        {"clamper.1022", "Емкость конденсатора"}, {"clamper.1023", "нФ"}}},
+      {"reverse",
+       {"--clamper", "--reverse"},
+       {{"clamper.1007", "670.9"}, {"clamper.Cclamp", ""}, {"clamper.1008", "214.026"},
+        {"clamper.1016", "0.247"}, {"clamper.1025", ""}, {"clamper.1026", ""},
+        {"clamper.1022", "Амплитуда выброса"}, {"clamper.1023", "В"}}},
+  };
+  const CliResult plain = RunWith({"--lib", kLibrary.string(), kExample.string()});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.options;
+    for (const std::string& a : {std::string("--lib"), kLibrary.string(), kExample.string()}) args.push_back(a);
+    CliResult r = RunWith(args);
+    ASSERT_EQ(r.status, kCliDone) << r.err;
+    ASSERT_EQ(r.out.rfind(plain.out, 0), 0u) << "the run's lines come first, unchanged";
+    auto tail = ParseLines(r.out.substr(plain.out.size()));
+    EXPECT_EQ(KeysOf(tail), ClamperKeys()) << "every field once, in window order, no message";
+    auto m = ToMap(tail);
+    for (const auto& [key, text] : opened) EXPECT_EQ(m[key], text) << key;
+    for (const auto& [key, text] : c.expected) EXPECT_EQ(m[key], text) << key;
+
+    // The same content as JSON, after the run's own members.
+    args.insert(args.begin(), "--json");
+    CliResult json = RunWith(args);
+    ASSERT_EQ(json.status, kCliDone) << json.err;
+    JsonValue v = ParseJson(json.out);
+    ASSERT_EQ(v.kind, JsonValue::Object) << json.out;
+    ASSERT_FALSE(v.members.empty());
+    EXPECT_EQ(v.members.back().first, "clamper");
+    EXPECT_EQ(ClamperLinesFromJson(v.Member("clamper")), r.out.substr(plain.out.size()));
+  }
+}
+
+TEST_F(CliFiles, ClamperLeavesTheDesignItsReportAndItsFileAlone) {
+  // Nothing is handed back: TLs keeps its comma although the clamper shows a point.
+  const fs::path with = dir_ / "with.sav", without = dir_ / "without.sav";
+  const fs::path reportWith = dir_ / "with.txt", reportWithout = dir_ / "without.txt";
+  ASSERT_EQ(RunWith({"--clamper", "--save", with.string(), "--report", reportWith.string(), "--lib",
+                     kLibrary.string(), kExample.string()})
+                .status,
+            kCliDone);
+  ASSERT_EQ(RunWith({"--save", without.string(), "--report", reportWithout.string(), "--lib",
+                     kLibrary.string(), kExample.string()})
+                .status,
+            kCliDone);
+  EXPECT_EQ(ReadAll(with), ReadAll(without));
+  EXPECT_NE(ReadAll(with).find("TLs\t= 0,28\r\n"), std::string::npos);
+  EXPECT_EQ(ReadAll(reportWith), ReadAll(reportWithout));
+}
+
+TEST_F(CliFiles, ClamperOnAStoppedRunAsksForTheTransformerCalculation) {
+  // The window may be opened after a stopped run: Uref, Ipk and L1 are empty.
+  CliResult r = RunWith({"--clamper", "--lib", kLibrary.string(), StoppingProject()});
+  EXPECT_EQ(r.status, kCliStopped);
+  auto lines = ParseLines(r.out);
+  auto m = ToMap(lines);
+  for (const char* key : {"clamper.Uref", "clamper.Ipk", "clamper.L1", "clamper.1007", "clamper.1013"})
+    EXPECT_EQ(m[key], "") << key;
+  const auto messages = ValuesOf(lines, "clamper.message");
+  ASSERT_EQ(messages.size(), 2u) << "parasitics and clamp each stop once";
+  EXPECT_NE(messages[0].find("\"Индуктивность L1\""), std::string::npos) << messages[0];
+  EXPECT_NE(messages[1].find("\"Отраженное напряжение\""), std::string::npos) << messages[1];
+  for (const std::string& text : messages)
+    EXPECT_NE(text.find("Выполните расчет трансформатора в основном окне"), std::string::npos) << text;
+}
+
+// --- the clamp command ---
+
+struct ClampCase {
+  const char* what;
+  std::vector<std::string> args;
+  int status;
+  std::vector<std::pair<std::string, std::string>> expected;  // clamper.<name> -> text
+  std::size_t messages = 0;
+};
+
+const std::vector<std::string> kClampExample = {"Ls=19", "Ipk=0.5", "Uclamp=100", "Ceq=49", "Uref=110",
+                                                "F=110"};
+const std::vector<std::string> kParasiticsExample = {"L1=1010", "L1unit=мкГн", "TL1=1.4", "TLs=0.2"};
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+TEST(CliClampCommand, WorkedExamplesComeOutToTheDigit) {
+  const std::vector<ClampCase> cases = {
+      {"direct mode with the parasitics",
+       Joined({{"clamp"}, kClampExample, kParasiticsExample}),
+       kCliDone,
+       {{"1007", "0.426"}, {"Cclamp", "0.426"}, {"1008", "114.566"}, {"1016", "0.188"},
+        {"1025", "29.598"}, {"1026", "0.836"}, {"1010", "FR107"}, {"1013", "49.16"},
+        {"1015", "20.61"}, {"Ceq", "49"}, {"Ls", "19"}, {"1022", "Емкость конденсатора"},
+        {"1023", "нФ"}}},
+      {"reverse mode gives back the spike",
+       Joined({{"clamp", "--reverse"}, kClampExample, {"Cclamp=0.426"}, kParasiticsExample}),
+       kCliDone,
+       {{"1007", "100.0"}, {"Cclamp", "0.426"}, {"Uclamp", "100"}, {"1010", "FR107"},
+        {"1025", ""}, {"1026", ""}, {"1022", "Амплитуда выброса"}, {"1023", "В"}}},
+      {"parasitics alone: the clamp stops",
+       Joined({{"clamp"}, kParasiticsExample}),
+       kCliStopped,
+       {{"1013", "49.16"}, {"1015", "20.61"}, {"1007", ""}, {"1008", ""}, {"1010", ""}},
+       1},
+      {"clamp alone: the parasitics stop, the L1 unit starts as the window's label",
+       Joined({{"clamp"}, kClampExample}),
+       kCliStopped,
+       {{"1007", "0.426"}, {"1008", "114.566"}, {"1013", ""}, {"1015", ""}, {"L1unit", "мкГн"}},
+       1},
+      {"L1 in mH with a decimal comma",
+       Joined({{"clamp", "L1=1,01", "L1unit=мГн", "TL1=1,4", "TLs=0.2"}, kClampExample}),
+       kCliDone,
+       {{"1013", "49.16"}, {"1015", "20.61"}, {"L1", "1.01"}, {"TL1", "1.4"}, {"L1unit", "мГн"}}},
+      {"a later value wins, a value may hold '=', a unit other than mH is µH",
+       Joined({{"clamp", "Uclamp=5"}, kClampExample, kParasiticsExample, {"L1unit=a=b"}}),
+       kCliDone,
+       {{"Uclamp", "100"}, {"1007", "0.426"}, {"L1unit", "a=b"}, {"1013", "49.16"}}},
+  };
+  for (const ClampCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CliResult r = RunWith(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err, "");
+    auto lines = ParseLines(r.out);
+    std::vector<std::string> keys = KeysOf(lines);
+    keys.resize(std::min(keys.size(), ClampFields().size()));
+    EXPECT_EQ(keys, ClamperKeys());
+    EXPECT_EQ(ValuesOf(lines, "clamper.message").size(), c.messages);
+    EXPECT_EQ(lines.size(), ClampFields().size() + c.messages);
+    auto m = ToMap(lines);
+    for (const auto& [name, text] : c.expected) EXPECT_EQ(m["clamper." + name], text) << name;
+
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin() + 1, "--json");
+    CliResult json = RunWith(args);
+    EXPECT_EQ(json.status, c.status);
+    JsonValue v = ParseJson(json.out);
+    ASSERT_EQ(v.kind, JsonValue::Object) << json.out;
+    ASSERT_EQ(v.members.size(), 1u);
+    EXPECT_EQ(ClamperLinesFromJson(v.Member("clamper")), r.out);
+  }
+}
+
+TEST(CliClampCommand, ExitStatusTellsHowTheCalculationEnded) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* errPart;  // "" = stderr empty and the fields printed
+  };
+  const std::vector<Case> cases = {
+      {"completed", Joined({{"clamp"}, kClampExample, kParasiticsExample}), kCliDone, ""},
+      {"help", {"clamp", "--help"}, kCliDone, ""},
+      {"no spike amplitude", Joined({{"clamp"}, kClampExample, kParasiticsExample, {"Uclamp=0"}}),
+       kCliStopped, ""},
+      {"nothing given", {"clamp"}, kCliStopped, ""},
+      {"unknown name", Joined({{"clamp", "Foo=1"}, kClampExample}), kCliFailed,
+       "Неизвестное поле клампера: Foo"},
+      {"names are case-sensitive", {"clamp", "uref=1"}, kCliFailed, "Неизвестное поле клампера: uref"},
+      {"a result cannot be given", {"clamp", "1007=5"}, kCliFailed, "Неизвестное поле клампера: 1007"},
+      {"no '='", {"clamp", "Uref"}, kCliFailed, "Ожидается ИМЯ=ЗНАЧЕНИЕ: Uref"},
+      {"no name", {"clamp", "=5"}, kCliFailed, "Ожидается ИМЯ=ЗНАЧЕНИЕ: =5"},
+      {"unknown option", {"clamp", "--clamper", "Uref=1"}, kCliFailed, "Неизвестный параметр: --clamper"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CliResult r = RunWith(c.args);
+    EXPECT_EQ(r.status, c.status);
+    if (*c.errPart == 0) {
+      EXPECT_EQ(r.err, "");
+      EXPECT_FALSE(r.out.empty());
+    } else {
+      EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("Использование: quenmar-cli"), std::string::npos) << "usage follows";
+      EXPECT_TRUE(r.out.empty()) << "nothing is calculated";
+    }
+  }
+}
+
+TEST(CliClampCommand, StoppedCalculationEmptiesItsResultsAndSaysWhy) {
+  CliResult r = RunWith(Joined({{"clamp"}, kClampExample, kParasiticsExample, {"Uclamp=0"}}));
+  ASSERT_EQ(r.status, kCliStopped);
+  auto lines = ParseLines(r.out);
+  auto m = ToMap(lines);
+  for (const char* key : {"1007", "1008", "1016", "1010", "1025", "1026"})
+    EXPECT_EQ(m["clamper." + std::string(key)], "") << key;
+  EXPECT_EQ(m["clamper.1013"], "49.16") << "the parasitics ran first and completed";
+  EXPECT_EQ(ValuesOf(lines, "clamper.message"),
+            std::vector<std::string>{"Значение в поле \"Амплитуда выброса\" не больше нуля.\\nРасчет "
+                                     "прерван.\\nВведите в поле \"Амплитуда выброса\" число больше нуля."});
 }
 
 TEST(CliJsonString, EscapesControlsAndRepairsBrokenUtf8) {

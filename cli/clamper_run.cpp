@@ -1,0 +1,42 @@
+#include "cli/clamper_run.h"
+
+namespace quenmar {
+
+namespace {
+
+bool IsInput(ClampField f) { return f < ClampField::Result1007; }
+
+}  // namespace
+
+ClamperRun RunClamperAsOpened(ClamperFields fields) {
+  ClamperRun run{std::move(fields), {}};
+  ApplyClampMode(run.fields);
+  if (auto message = CalcParasitics(run.fields, false)) run.messages.push_back(std::move(*message));
+  if (auto message = CalcClamp(run.fields)) run.messages.push_back(std::move(*message));
+  return run;
+}
+
+ClamperRun OpenClamper(const DesignRecord& design, bool reverse) {
+  ClamperFields fields;
+  fields.mode = reverse ? 1 : 0;
+  CopyDesignIn(design, fields);
+  return RunClamperAsOpened(std::move(fields));
+}
+
+const ClampFieldInfo* FindClampInput(std::string_view name) {
+  for (const ClampFieldInfo& info : ClampFields())
+    if (IsInput(info.field) && info.name == name) return &info;
+  return nullptr;
+}
+
+std::string ClampInputNames() {
+  std::string names;
+  for (const ClampFieldInfo& info : ClampFields()) {
+    if (!IsInput(info.field)) continue;
+    if (!names.empty()) names += ", ";
+    names += info.name;
+  }
+  return names;
+}
+
+}  // namespace quenmar
