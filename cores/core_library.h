@@ -18,6 +18,7 @@ inline constexpr std::string_view kMissingLibraryMessage =
 
 struct CoreRecord {
   std::string name, OD, ID, H, Ae, le;  // exactly as typed
+  friend bool operator==(const CoreRecord&, const CoreRecord&) = default;
 };
 
 class CCoreLibrary {

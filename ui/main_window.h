@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -132,6 +133,9 @@ class CQuenmarDlg : public QDialog {
   CCoreLibrary library_;
   MaterialState material_;
   int rememberedCoreIndex_ = -1;
+  // A core added to the library in memory whose file could not be written:
+  // pressing "Добавить в базу" again for it retries the save only.
+  std::optional<CoreRecord> unsavedCore_;
   bool closing_ = false;
   QMenuBar* menuBar_ = nullptr;
   QWidget* client_ = nullptr;

@@ -80,18 +80,23 @@ void CQuenmarDlg::OnAddCore() {
     return;
   }
   // A name or value that would split differently when the file is read
-  // again is refused before anything is written.
-  if (const std::string refusal = library_.AddCore(core); !refusal.empty()) {
-    Warn(this, refusal);
-    return;
+  // again is refused before anything is written. The same core pressed again
+  // after a failed save is in memory already: only the save is retried.
+  if (unsavedCore_ != core) {
+    if (const std::string refusal = library_.AddCore(core); !refusal.empty()) {
+      Warn(this, refusal);
+      return;
+    }
   }
   record_[Field::coreToSelect] = core.name;
   // The addition stays in memory when the file cannot be written; the next
   // successful save carries it. Add mode stays on so nothing typed is lost.
   if (const WriteStatus status = library_.Save(); !status) {
+    unsavedCore_ = core;
     Warn(this, status.error);
     return;
   }
+  unsavedCore_.reset();
   for (const FieldInfo& info : CoreDataFields()) control(info.controlId)->setEnabled(false);
   FillCoreList();
   rememberedCoreIndex_ = FirstEntryBeginningWith(list, core.name);

@@ -293,6 +293,13 @@ class LibraryEditTest : public QObject {
     QCOMPARE(Entries(list), entries);
     QCOMPARE(Texts(w, kTypedEdits), QStringList(5, "5"));
 
+    // Pressing again while the file is still locked retries the save; the
+    // core is not added to the library a second time.
+    log_->clear();
+    QTest::mouseClick(w.get<QPushButton>(kAddCore), Qt::LeftButton);
+    QCOMPARE(log_->titles(), QStringList({"Внимание!"}));
+    QCOMPARE(QString::fromStdString(w.library().Text()).count("[K1]"), 1);
+
     // Removal while the file is still locked: told as well; the list follows
     // the library in memory, which has both changes.
     QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
