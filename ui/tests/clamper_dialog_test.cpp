@@ -58,13 +58,11 @@ class ClamperDialogTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<ScratchFolder> folder_;
-  std::unique_ptr<ModalLog> log_;
-  std::unique_ptr<CQuenmarDlg> main_;
+  std::unique_ptr<WindowSession> session_;
 
   // The worked example of the clamp and the ringing periods.
   void SetExampleDesign() {
-    DesignRecord& r = main_->record();
+    DesignRecord& r = session_->window->record();
     r[Field::Uref] = "110";
     r[Field::Ipk] = "0.5";
     r[Field::F] = "110";
@@ -79,21 +77,17 @@ class ClamperDialogTest : public QObject {
 
  private slots:
   void init() {
-    folder_ = std::make_unique<ScratchFolder>();
-    log_ = std::make_unique<ModalLog>();
-    main_ = StartMainWindow();
-    log_->clear();
+    session_.reset();  // a failed cleanup may have left the last one
+    session_ = std::make_unique<WindowSession>();
     SetExampleDesign();
   }
   void cleanup() {
-    main_.reset();
-    QCOMPARE(ClearModalHandlers(), 0);
-    log_.reset();
-    folder_.reset();
+    QCOMPARE(session_->finish(), 0);
+    session_.reset();
   }
 
   void openingShowsTheDesignAndRunsBothCalculations() {
-    OpenClamper(*main_, [](CClamperDlg& d) {
+    OpenClamper(*session_->window, [](CClamperDlg& d) {
       QCOMPARE(d.windowTitle(), QStringLiteral("Расчеты RCD клампера"));
       const struct {
         int id;
@@ -114,17 +108,17 @@ class ClamperDialogTest : public QObject {
       QVERIFY(!d.get<QCheckBox>(1018)->isChecked());
       QVERIFY(d.get<QPushButton>(1)->isDefault());
     });
-    QVERIFY(log_->texts().isEmpty());
+    QVERIFY(session_->log.texts().isEmpty());
   }
 
   void closingHandsBackOnlyWhatWasCalculated() {
     // Edited, then "Выход" without calculating: the design keeps its value.
-    OpenClamper(*main_, [](CClamperDlg& d) { RetypeText(Edit(d, 1004), "150"); });
-    QCOMPARE(main_->record()[Field::Uclamp], std::string("100"));
+    OpenClamper(*session_->window, [](CClamperDlg& d) { RetypeText(Edit(d, 1004), "150"); });
+    QCOMPARE(session_->window->record()[Field::Uclamp], std::string("100"));
 
     // Edited and calculated with Enter, then an edit that is not calculated,
     // then Esc: the calculated value goes back, the later edit does not.
-    OpenClamper(*main_, [](CClamperDlg& d) {
+    OpenClamper(*session_->window, [](CClamperDlg& d) {
       RetypeText(Edit(d, 1004), "150");
       QTest::keyClick(Edit(d, 1004), Qt::Key_Return);
       QCOMPARE(Shown(d, 1007), QStringLiteral("0.162"));  // 19 · 0.25 / 150² µF less 49 pF
@@ -132,7 +126,7 @@ class ClamperDialogTest : public QObject {
       QTest::keyClick(&d, Qt::Key_Escape);
       QVERIFY(!d.isVisible());
     });
-    const DesignRecord& r = main_->record();
+    const DesignRecord& r = session_->window->record();
     QCOMPARE(r[Field::Uclamp], std::string("150"));
     QCOMPARE(r[Field::TL1], std::string("1.4"));
     QCOMPARE(r[Field::TLs], std::string("0.2"));  // as the opening calculation left it
@@ -142,7 +136,7 @@ class ClamperDialogTest : public QObject {
   }
 
   void transferPutsTheParasiticsIntoTheClampInputs() {
-    CClamperDlg* first = OpenClamper(*main_, [](CClamperDlg& d) {
+    CClamperDlg* first = OpenClamper(*session_->window, [](CClamperDlg& d) {
       RetypeText(Edit(d, 1012), "2.8");
       Click(d, 3);  // without the box the clamp inputs stay
       QCOMPARE(Shown(d, 1013), QStringLiteral("196.62"));  // four times 49.16 at twice the period
@@ -156,11 +150,11 @@ class ClamperDialogTest : public QObject {
       QCOMPARE(Shown(d, 1017), QStringLiteral("49.16"));
       QCOMPARE(Shown(d, 1006), QStringLiteral("20.61"));
     });
-    QCOMPARE(main_->record()[Field::Ceq], std::string("49.16"));
-    QCOMPARE(main_->record()[Field::Ls], std::string("20.61"));
+    QCOMPARE(session_->window->record()[Field::Ceq], std::string("49.16"));
+    QCOMPARE(session_->window->record()[Field::Ls], std::string("20.61"));
 
     // The same window object comes back, with the box unticked again.
-    CClamperDlg* second = OpenClamper(*main_, [](CClamperDlg& d) {
+    CClamperDlg* second = OpenClamper(*session_->window, [](CClamperDlg& d) {
       QVERIFY(!d.get<QCheckBox>(1018)->isChecked());
       QCOMPARE(Shown(d, 1017), QStringLiteral("49.16"));
     });
@@ -168,7 +162,7 @@ class ClamperDialogTest : public QObject {
   }
 
   void reverseModeRoundTripAndItsStateSurvivesReopening() {
-    OpenClamper(*main_, [](CClamperDlg& d) {
+    OpenClamper(*session_->window, [](CClamperDlg& d) {
       Click(d, 1021);
       QVERIFY(d.get<QRadioButton>(1021)->isChecked());
       QCOMPARE(Shown(d, 1022), QStringLiteral("Амплитуда выброса"));
@@ -182,8 +176,8 @@ class ClamperDialogTest : public QObject {
       QCOMPARE(Shown(d, 1026), QStringLiteral("0.836"));
     });
 
-    main_->record()[Field::Uclamp] = "120";
-    OpenClamper(*main_, [](CClamperDlg& d) {
+    session_->window->record()[Field::Uclamp] = "120";
+    OpenClamper(*session_->window, [](CClamperDlg& d) {
       // Mode and capacitor are the window's own: still reverse, still 0.426 nF.
       QVERIFY(d.get<QRadioButton>(1021)->isChecked());
       QCOMPARE(Shown(d, 1019), QStringLiteral("0.426"));
@@ -197,13 +191,13 @@ class ClamperDialogTest : public QObject {
       QCOMPARE(Shown(d, 1007), Shown(d, 1019));
       QCOMPARE(Shown(d, 1007), QStringLiteral("0.281"));  // 19 · 0.25 / 120² µF less 49 pF
     });
-    QVERIFY(log_->texts().isEmpty());
+    QVERIFY(session_->log.texts().isEmpty());
   }
 
   void undefinedInputWarnsAndLeavesNoFigure() {
     // Before any design calculation the design's results are empty. The
     // warning comes while the window opens, before it is shown.
-    main_->record()[Field::Uref] = "";
+    session_->window->record()[Field::Uref] = "";
     QString title, message;
     QueueModalHandler([&](QDialog& dialog) {
       auto* box = qobject_cast<QMessageBox*>(&dialog);
@@ -211,18 +205,18 @@ class ClamperDialogTest : public QObject {
       message = box ? box->text() : QString();
       return static_cast<int>(QMessageBox::Ok);
     });
-    OpenClamper(*main_, [](CClamperDlg& d) {
+    OpenClamper(*session_->window, [](CClamperDlg& d) {
       for (int id : {1007, 1008, 1016, 1010, 1025, 1026}) QCOMPARE(Shown(d, id), QString());
       QCOMPARE(Shown(d, 1013), QStringLiteral("49.16"));  // the other calculation stands
     });
     QCOMPARE(title, QStringLiteral("Внимание!"));
     QVERIFY2(message.contains(QStringLiteral("Расчет прерван.\n")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("\"Отраженное напряжение\"")), qPrintable(message));
-    QVERIFY(log_->seen().isEmpty());
+    QVERIFY(session_->log.seen().isEmpty());
   }
 
   void tooltipsOfTheInputsAndRadios() {
-    OpenClamper(*main_, [](CClamperDlg& d) {
+    OpenClamper(*session_->window, [](CClamperDlg& d) {
       auto tipOver = [&d](int id) {
         QWidget* w = d.control(id);
         return d.tooltips().textAt(w->mapTo(&d, QPoint(2, w->height() / 2)));

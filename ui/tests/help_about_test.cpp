@@ -57,22 +57,16 @@ class HelpAboutTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<ScratchFolder> folder_;
-  std::unique_ptr<ModalLog> log_;
-  std::unique_ptr<CQuenmarDlg> main_;
+  std::unique_ptr<WindowSession> session_;
 
  private slots:
   void init() {
-    folder_ = std::make_unique<ScratchFolder>();
-    log_ = std::make_unique<ModalLog>();
-    main_ = StartMainWindow();
-    log_->clear();
+    session_.reset();  // a failed cleanup may have left the last one
+    session_ = std::make_unique<WindowSession>();
   }
   void cleanup() {
-    main_.reset();
-    QCOMPARE(ClearModalHandlers(), 0);
-    log_.reset();
-    folder_.reset();
+    QCOMPARE(session_->finish(), 0);
+    session_.reset();
   }
 
   void helpShowsTheFileOfTheCurrentFolder_data() {
@@ -100,33 +94,33 @@ class HelpAboutTest : public QObject {
   void helpShowsTheFileOfTheCurrentFolder() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
-    folder_->write(QStringLiteral("ReadMe.txt"), bytes);
+    session_->folder.write(QStringLiteral("ReadMe.txt"), bytes);
     HelpSeen seen;
     ExpectHelp(seen);
-    main_->OnHelp();
+    session_->window->OnHelp();
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("Помощь"));
     QCOMPARE(seen.text.size(), shown.size());
     QCOMPARE(seen.text, shown);
     QVERIFY(seen.readOnly);
     QCOMPARE(seen.okText, QStringLiteral("ОК"));  // Cyrillic letters
-    QVERIFY(log_->seen().isEmpty());
+    QVERIFY(session_->log.seen().isEmpty());
 
     // The file is read again at every opening.
-    folder_->write(QStringLiteral("ReadMe.txt"), "changed");
+    session_->folder.write(QStringLiteral("ReadMe.txt"), "changed");
     ExpectHelp(seen);
-    main_->OnHelp();
+    session_->window->OnHelp();
     QCOMPARE(seen.text, QStringLiteral("changed"));
   }
 
   void missingHelpFileIsReportedAndNoWindowShown() {
-    main_->OnHelp();  // no ReadMe.txt in the folder
-    QCOMPARE(log_->seen().size(), 1);
-    QCOMPARE(log_->seen()[0].title, QStringLiteral("Ошибка!"));
-    QCOMPARE(log_->seen()[0].text,
+    session_->window->OnHelp();  // no ReadMe.txt in the folder
+    QCOMPARE(session_->log.seen().size(), 1);
+    QCOMPARE(session_->log.seen()[0].title, QStringLiteral("Ошибка!"));
+    QCOMPARE(session_->log.seen()[0].text,
              QStringLiteral("В папке с программой отсутствует файл \"ReadMe.txt\".\n"
                             "Помощь не загружена"));
-    QVERIFY(!log_->seen()[0].okCancel);
+    QVERIFY(!session_->log.seen()[0].okCancel);
   }
 
   void shippedHelpTextIsRussianCp1251WithCrLf() {
@@ -161,7 +155,7 @@ class HelpAboutTest : public QObject {
       QTest::keyClick(&dialog, Qt::Key_Escape);
       return dialog.result();
     });
-    main_->OnAbout();
+    session_->window->OnAbout();
     QCOMPARE(title, QStringLiteral("О программе"));
     QVERIFY(labels.contains(QStringLiteral("Версия 2.3.0.0")));
     QVERIFY(labels.contains(QStringLiteral("05.10.2012")));
@@ -185,21 +179,21 @@ class HelpAboutTest : public QObject {
   }
 
   void f1OpensHelpFromAnyWindow() {
-    folder_->write(QStringLiteral("ReadMe.txt"), Cp1251(QStringLiteral("Справка")));
+    session_->folder.write(QStringLiteral("ReadMe.txt"), Cp1251(QStringLiteral("Справка")));
 
     HelpSeen fromMain;
     ExpectHelp(fromMain);
-    QTest::keyClick(main_.get(), Qt::Key_F1);
+    QTest::keyClick(session_->window.get(), Qt::Key_F1);
     QVERIFY(fromMain.shown);
     QCOMPARE(fromMain.text, QStringLiteral("Справка"));
 
     // A held key repeats: the repeats open no further help window.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier, QString(), true);
-    QApplication::sendEvent(main_.get(), &repeat);
+    QApplication::sendEvent(session_->window.get(), &repeat);
 
     // With Shift, Ctrl or Alt F1 is not the help key.
     for (Qt::KeyboardModifier m : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
-      QTest::keyClick(main_.get(), Qt::Key_F1, m);
+      QTest::keyClick(session_->window.get(), Qt::Key_F1, m);
     QCOMPARE(ClearModalHandlers(), 0);
 
     // In another window of the program, here an edit of the clamper window.
@@ -211,7 +205,7 @@ class HelpAboutTest : public QObject {
       dialog.reject();
       return dialog.result();
     });
-    main_->OnClamper();
+    session_->window->OnClamper();
     QVERIFY(fromClamper.shown);
     QCOMPARE(fromClamper.title, QStringLiteral("Помощь"));
   }

@@ -75,22 +75,18 @@ class LibraryEditTest : public QObject {
 
  private slots:
   void init() {
-    folder_ = std::make_unique<ScratchFolder>();
-    log_ = std::make_unique<ModalLog>();
-    window_ = StartMainWindow();
-    log_->clear();
+    session_.reset();  // a failed cleanup may have left the last one
+    session_ = std::make_unique<WindowSession>();
   }
 
   void cleanup() {
-    window_.reset();
-    QCOMPARE(ClearModalHandlers(), 0);
-    log_.reset();
-    QFile::setPermissions(folder_->filePath(kLibrary), QFile::ReadOwner | QFile::WriteOwner);
-    folder_.reset();
+    QCOMPARE(session_->finish(), 0);
+    QFile::setPermissions(session_->folder.filePath(kLibrary), QFile::ReadOwner | QFile::WriteOwner);
+    session_.reset();
   }
 
   void addModeClearsTheCoreAndLeavingItBringsItBack() {
-    CQuenmarDlg& w = *window_;
+    CQuenmarDlg& w = *session_->window;
     auto* list = w.get<QComboBox>(kCoreList);
     const QStringList before = Texts(w, kCoreEdits);
     const QString results = w.get<QLabel>(1077)->text() + w.get<QLabel>(1078)->text();
@@ -113,8 +109,8 @@ class LibraryEditTest : public QObject {
     QCOMPARE(w.get<QLabel>(1077)->text() + w.get<QLabel>(1078)->text(), results);
     QCOMPARE(list->currentText(), "D 27,69");
     QCOMPARE(Enabled(w), QList<bool>(7, false));
-    QCOMPARE(folder_->read(kLibrary), ShippedLibrary());
-    QCOMPARE(log_->texts(), QStringList());
+    QCOMPARE(session_->folder.read(kLibrary), ShippedLibrary());
+    QCOMPARE(session_->log.texts(), QStringList());
   }
 
   void addingWithMissingEntriesIsRefused_data() {
@@ -140,7 +136,7 @@ class LibraryEditTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QStringList, typed);
     QFETCH(QString, message);
-    CQuenmarDlg& w = *window_;
+    CQuenmarDlg& w = *session_->window;
     auto* list = w.get<QComboBox>(kCoreList);
     const QStringList entries = Entries(list);
     if (addMode) {
@@ -154,12 +150,12 @@ class LibraryEditTest : public QObject {
     QTest::mouseClick(w.get<QPushButton>(kAddCore), Qt::LeftButton);
 
     if (!addMode) {
-      QCOMPARE(log_->texts(), QStringList());
+      QCOMPARE(session_->log.texts(), QStringList());
     } else {
-      QCOMPARE(log_->titles(), QStringList({"Внимание!"}));
-      if (!message.isEmpty()) QCOMPARE(log_->texts(), QStringList({message}));
+      QCOMPARE(session_->log.titles(), QStringList({"Внимание!"}));
+      if (!message.isEmpty()) QCOMPARE(session_->log.texts(), QStringList({message}));
     }
-    QCOMPARE(folder_->read(kLibrary), ShippedLibrary());
+    QCOMPARE(session_->folder.read(kLibrary), ShippedLibrary());
     QCOMPARE(Entries(list), entries);
     QCOMPARE(w.get<QCheckBox>(kAddMode)->isChecked(), addMode);
     QCOMPARE(Texts(w, kCoreEdits), shown);
@@ -187,7 +183,7 @@ class LibraryEditTest : public QObject {
     QFETCH(QStringList, typed);
     QFETCH(QStringList, shown);
     QFETCH(QString, selected);
-    CQuenmarDlg& w = *window_;
+    CQuenmarDlg& w = *session_->window;
     auto* list = w.get<QComboBox>(kCoreList);
     const qsizetype count = list->count();
 
@@ -197,11 +193,11 @@ class LibraryEditTest : public QObject {
       RetypeText(w.get<QLineEdit>(kTypedEdits[i]), typed[static_cast<qsizetype>(i)]);
     QTest::mouseClick(w.get<QPushButton>(kAddCore), Qt::LeftButton);
 
-    QCOMPARE(log_->texts(), QStringList());
+    QCOMPARE(session_->log.texts(), QStringList());
     const QString record = "[" + name + "]\r\nOD = " + typed[0] + "\r\nID = " + typed[1] +
                            "\r\nH  = " + typed[2] + "\r\nAe = " + typed[3] + "\r\nle = " + typed[4] +
                            "\r\n\r\n";
-    QCOMPARE(folder_->read(kLibrary), ShippedLibrary() + Cp1251(record));
+    QCOMPARE(session_->folder.read(kLibrary), ShippedLibrary() + Cp1251(record));
     QCOMPARE(list->count(), count + 1);
     QCOMPARE(list->currentText(), selected);
     QCOMPARE(list->itemText(list->currentIndex()), selected);
@@ -232,30 +228,30 @@ class LibraryEditTest : public QObject {
     QFETCH(bool, confirm);
     QFETCH(bool, addMode);
     QFETCH(bool, removed);
-    CQuenmarDlg& w = *window_;
+    CQuenmarDlg& w = *session_->window;
     auto* list = w.get<QComboBox>(kCoreList);
     SelectAsUser(list, "T50");
     if (addMode) QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
     const QStringList entries = Entries(list);
     const QStringList shown = Texts(w, kCoreEdits);
-    log_->clear();
+    session_->log.clear();
 
-    log_->answerNext(confirm ? QMessageBox::Ok : QMessageBox::Cancel);
+    session_->log.answerNext(confirm ? QMessageBox::Ok : QMessageBox::Cancel);
     QTest::mouseClick(w.get<QPushButton>(kRemoveCore), Qt::LeftButton);
 
-    QCOMPARE(log_->texts(), QStringList({kSureToRemove}));
-    QCOMPARE(log_->titles(), QStringList({"Внимание!"}));
-    QVERIFY(log_->seen().front().okCancel);
+    QCOMPARE(session_->log.texts(), QStringList({kSureToRemove}));
+    QCOMPARE(session_->log.titles(), QStringList({"Внимание!"}));
+    QVERIFY(session_->log.seen().front().okCancel);
     QCOMPARE(Texts(w, kCoreEdits), shown);  // no calculation, no refill
     if (!removed) {
-      QCOMPARE(folder_->read(kLibrary), ShippedLibrary());
+      QCOMPARE(session_->folder.read(kLibrary), ShippedLibrary());
       QCOMPARE(Entries(list), entries);
       QCOMPARE(list->currentText(), addMode ? "" : "T50");
       return;
     }
     QByteArray expected = ShippedLibrary();
     expected.remove(expected.indexOf(RecordBlock(expected, "T50")), RecordBlock(expected, "T50").size());
-    QCOMPARE(folder_->read(kLibrary), expected);
+    QCOMPARE(session_->folder.read(kLibrary), expected);
     QStringList remaining = entries;
     remaining.removeOne("T50");
     QCOMPARE(Entries(list), remaining);
@@ -276,57 +272,55 @@ class LibraryEditTest : public QObject {
   // A library file that cannot be written: the user is told, the change
   // stays in memory and the next successful save carries it.
   void failedLibrarySaveIsReportedAndTheChangeKept() {
-    CQuenmarDlg& w = *window_;
+    CQuenmarDlg& w = *session_->window;
     auto* list = w.get<QComboBox>(kCoreList);
     const QStringList entries = Entries(list);
-    QVERIFY(QFile::setPermissions(folder_->filePath(kLibrary), QFile::ReadOwner));
+    QVERIFY(QFile::setPermissions(session_->folder.filePath(kLibrary), QFile::ReadOwner));
 
     QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
     TypeText(list->lineEdit(), "K1");
     for (int id : kTypedEdits) RetypeText(w.get<QLineEdit>(id), "5");
     QTest::mouseClick(w.get<QPushButton>(kAddCore), Qt::LeftButton);
 
-    QCOMPARE(log_->titles(), QStringList({"Внимание!"}));
-    QVERIFY2(log_->texts().front().contains(kLibrary), qPrintable(log_->texts().front()));
-    QCOMPARE(folder_->read(kLibrary), ShippedLibrary());
+    QCOMPARE(session_->log.titles(), QStringList({"Внимание!"}));
+    QVERIFY2(session_->log.texts().front().contains(kLibrary), qPrintable(session_->log.texts().front()));
+    QCOMPARE(session_->folder.read(kLibrary), ShippedLibrary());
     QVERIFY(w.get<QCheckBox>(kAddMode)->isChecked());
     QCOMPARE(Entries(list), entries);
     QCOMPARE(Texts(w, kTypedEdits), QStringList(5, "5"));
 
     // Pressing again while the file is still locked retries the save; the
     // core is not added to the library a second time.
-    log_->clear();
+    session_->log.clear();
     QTest::mouseClick(w.get<QPushButton>(kAddCore), Qt::LeftButton);
-    QCOMPARE(log_->titles(), QStringList({"Внимание!"}));
+    QCOMPARE(session_->log.titles(), QStringList({"Внимание!"}));
     QCOMPARE(QString::fromStdString(w.library().Text()).count("[K1]"), 1);
 
     // Removal while the file is still locked: told as well; the list follows
     // the library in memory, which has both changes.
     QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
     SelectAsUser(list, "T50");
-    log_->clear();
+    session_->log.clear();
     QTest::mouseClick(w.get<QPushButton>(kRemoveCore), Qt::LeftButton);
-    QCOMPARE(log_->texts().size(), 2);  // the question, then the failure
-    QVERIFY(log_->texts().back().contains(kLibrary));
-    QCOMPARE(folder_->read(kLibrary), ShippedLibrary());
+    QCOMPARE(session_->log.texts().size(), 2);  // the question, then the failure
+    QVERIFY(session_->log.texts().back().contains(kLibrary));
+    QCOMPARE(session_->folder.read(kLibrary), ShippedLibrary());
     QVERIFY(!Entries(list).contains("T50"));
     QVERIFY(Entries(list).contains("K1"));
 
-    QVERIFY(QFile::setPermissions(folder_->filePath(kLibrary), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(QFile::setPermissions(session_->folder.filePath(kLibrary), QFile::ReadOwner | QFile::WriteOwner));
     SelectAsUser(list, "T60");
-    log_->clear();
+    session_->log.clear();
     QTest::mouseClick(w.get<QPushButton>(kRemoveCore), Qt::LeftButton);
-    QCOMPARE(log_->texts(), QStringList({kSureToRemove}));
-    const QByteArray written = folder_->read(kLibrary);
+    QCOMPARE(session_->log.texts(), QStringList({kSureToRemove}));
+    const QByteArray written = session_->folder.read(kLibrary);
     QVERIFY(written.endsWith("[K1]\r\nOD = 5\r\nID = 5\r\nH  = 5\r\nAe = 5\r\nle = 5\r\n\r\n"));
     QVERIFY(!written.contains("[T50]"));
     QVERIFY(!written.contains("[T60]"));
   }
 
  private:
-  std::unique_ptr<ScratchFolder> folder_;
-  std::unique_ptr<ModalLog> log_;
-  std::unique_ptr<CQuenmarDlg> window_;
+  std::unique_ptr<WindowSession> session_;
 };
 
 }  // namespace quenmar::ui::test

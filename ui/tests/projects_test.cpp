@@ -170,21 +170,17 @@ class ProjectsTest : public QObject {
 
  private slots:
   void init() {
-    folder_ = std::make_unique<ScratchFolder>();
-    log_ = std::make_unique<ModalLog>();
-    window_ = StartMainWindow();
-    log_->clear();
+    session_.reset();  // a failed cleanup may have left the last one
+    session_ = std::make_unique<WindowSession>();
   }
 
   void cleanup() {
-    window_.reset();
-    QCOMPARE(ClearModalHandlers(), 0);  // every queued answer was used
-    log_.reset();
-    folder_.reset();
+    QCOMPARE(session_->finish(), 0);  // every queued answer was used
+    session_.reset();
   }
 
   void saveThenLoadRestoresTheDesign() {
-    CQuenmarDlg& w = *window_;
+    CQuenmarDlg& w = *session_->window;
     RetypeText(w.get<QLineEdit>(1005), "65.5");  // F
     RetypeText(w.get<QLineEdit>(1002), "180.5");  // Umin
     RetypeText(w.get<QLineEdit>(1007), "110.2");  // Umirror
@@ -194,7 +190,7 @@ class ProjectsTest : public QObject {
     Click(w.get<QRadioButton>(1130));             // switch given by Unas
     SelectAsUser(w.get<QComboBox>(1153), "МП60 Россия");
     SelectAsUser(w.get<QComboBox>(1034), "D 40,77");
-    log_->clear();
+    session_->log.clear();
 
     w.control(1005)->setFocus();
     auto saveAs = AnswerSaveAs(std::nullopt);
@@ -203,12 +199,12 @@ class ProjectsTest : public QObject {
     QCOMPARE(saveAs->title, "Сохранить как...");
     const QString name = "D 40,77 МП60 65,5кГц, 180,5В, (110,2В), 24Вх2А, 14Вх0,02А, 5Вх1А.sav";
     QCOMPARE(saveAs->proposed, name);
-    QCOMPARE(FilesIn(folder_->path()), QStringList({"BaseRingCores.txt", name}));
+    QCOMPARE(FilesIn(session_->folder.path()), QStringList({"BaseRingCores.txt", name}));
     QCOMPARE(w.focusWidget(), w.control(kCalculate));
 
     // The project carries decimal commas in F, Umin and Umirror only; the
     // window goes on showing points.
-    const QByteArray bytes = folder_->read(name);
+    const QByteArray bytes = session_->folder.read(name);
     for (const char* line : {"F\t= 65,5\r\n", "Umin\t= 180,5\r\n", "Umirror\t= 110,2\r\n",
                              "Rds\t= 1.2\r\n", "Ud3\t= 0.7\r\n", "core\t= D 40,77\r\n", "rds\t= 0\r\n"})
       QVERIFY2(bytes.contains(Cp1251(line)), line);
@@ -223,11 +219,11 @@ class ProjectsTest : public QObject {
     SelectAsUser(w.get<QComboBox>(1153), "-26 Yellow-White MicroMetals");
     SelectAsUser(w.get<QComboBox>(1034), "D 10,29");
     QVERIFY(DesignOnScreen(w) != saved);
-    log_->clear();
+    session_->log.clear();
 
     AnswerChooser([&](QDialog&, QListWidget* list) { DoubleClickEntry(list, name); });
     Click(w.control(kLoad));
-    QCOMPARE(log_->texts(), QStringList());
+    QCOMPARE(session_->log.texts(), QStringList());
     QCOMPARE(DesignOnScreen(w), saved);  // inputs, selections and recomputed results
     QVERIFY(w.control(1003)->isEnabled());
     QVERIFY(!w.control(1128)->isEnabled());
@@ -243,9 +239,9 @@ class ProjectsTest : public QObject {
 
   void cancelWritesNothingAndFocusesCalculate() {
     QFETCH(int, command);
-    CQuenmarDlg& w = *window_;
-    folder_->write("other.sav", ProjectBytes({{Field::F, "42"}}));
-    const QStringList before = FilesIn(folder_->path());
+    CQuenmarDlg& w = *session_->window;
+    session_->folder.write("other.sav", ProjectBytes({{Field::F, "42"}}));
+    const QStringList before = FilesIn(session_->folder.path());
     RetypeText(w.get<QLineEdit>(1005), "77");
     w.control(1005)->setFocus();
 
@@ -261,11 +257,11 @@ class ProjectsTest : public QObject {
     Click(w.control(command));
 
     QVERIFY(command == kLoad ? chooserShown : saveAs->shown);
-    QCOMPARE(FilesIn(folder_->path()), before);
+    QCOMPARE(FilesIn(session_->folder.path()), before);
     QCOMPARE(w.focusWidget(), w.control(kCalculate));
     // Saving calculates first (the point stays); a cancelled load touches nothing.
     QCOMPARE(w.get<QLineEdit>(1005)->text(), "77");
-    QCOMPARE(log_->texts(), QStringList());
+    QCOMPARE(session_->log.texts(), QStringList());
   }
 
   void typedNameGetsItsExtension_data() {
@@ -285,25 +281,25 @@ class ProjectsTest : public QObject {
     QFETCH(int, command);
     QFETCH(QString, typed);
     QFETCH(QString, written);
-    QDir(folder_->path()).mkdir("sub");
-    QStringList expected = FilesIn(folder_->path());
+    QDir(session_->folder.path()).mkdir("sub");
+    QStringList expected = FilesIn(session_->folder.path());
     expected << written;
     expected.sort();
 
     AnswerSaveAs(typed);
-    Click(window_->control(command));
+    Click(session_->window->control(command));
 
-    QCOMPARE(FilesIn(folder_->path()), expected);
-    const QByteArray head = folder_->read(written).left(12);
+    QCOMPARE(FilesIn(session_->folder.path()), expected);
+    const QByteArray head = session_->folder.read(written).left(12);
     QCOMPARE(head, command == kSave ? QByteArray("[INI_DATA]\r\n") : Cp1251("Исходные дан"));
-    QCOMPARE(log_->texts(), QStringList());
+    QCOMPARE(session_->log.texts(), QStringList());
   }
 
   void chooserListsPlainProjectsAndOpensOnDoubleClick() {
     for (const char* name : {"b.sav", "A.sav", "c.SAV", "notes.txt", "b.sav.txt"})
-      folder_->write(name, ProjectBytes({}));
-    folder_->write("Проект.sav", ProjectBytes({{Field::F, "42"}, {Field::stek, "2"}}));
-    QDir(folder_->path()).mkpath("folder.sav");
+      session_->folder.write(name, ProjectBytes({}));
+    session_->folder.write("Проект.sav", ProjectBytes({{Field::F, "42"}, {Field::stek, "2"}}));
+    QDir(session_->folder.path()).mkpath("folder.sav");
 
     bool openedWithoutSelection = true;
     QString staticAfterClick;
@@ -318,39 +314,39 @@ class ProjectsTest : public QObject {
       staticAfterClick = chosen->text();
       DoubleClickEntry(list, "Проект.sav");
     });
-    Click(window_->control(kLoad));
+    Click(session_->window->control(kLoad));
 
     QVERIFY(!openedWithoutSelection);
     QCOMPARE(staticAfterClick, "b.sav");
-    QCOMPARE(window_->get<QLineEdit>(1005)->text(), "42");
-    QCOMPARE(window_->get<QLineEdit>(1126)->text(), "2");
+    QCOMPARE(session_->window->get<QLineEdit>(1005)->text(), "42");
+    QCOMPARE(session_->window->get<QLineEdit>(1126)->text(), "2");
   }
 
   void openButtonLoadsTheSelectedProject() {
-    folder_->write("x.sav", ProjectBytes({{Field::F, "33"}, {Field::rds, "0"}}));
+    session_->folder.write("x.sav", ProjectBytes({{Field::F, "33"}, {Field::rds, "0"}}));
     AnswerChooser([&](QDialog& dialog, QListWidget* list) {
       ClickEntry(list, "x.sav");
       Click(Control<QPushButton>(dialog, 1));
     });
-    Click(window_->control(kLoad));
-    QCOMPARE(window_->get<QLineEdit>(1005)->text(), "33");
-    QVERIFY(window_->get<QRadioButton>(1130)->isChecked());
-    QVERIFY(window_->control(1003)->isEnabled());
-    QVERIFY(!window_->control(1128)->isEnabled());
+    Click(session_->window->control(kLoad));
+    QCOMPARE(session_->window->get<QLineEdit>(1005)->text(), "33");
+    QVERIFY(session_->window->get<QRadioButton>(1130)->isChecked());
+    QVERIFY(session_->window->control(1003)->isEnabled());
+    QVERIFY(!session_->window->control(1128)->isEnabled());
   }
 
   void projectGoneSinceTheListingChangesNothing() {
-    CQuenmarDlg& w = *window_;
-    folder_->write("gone.sav", ProjectBytes({{Field::F, "42"}}));
+    CQuenmarDlg& w = *session_->window;
+    session_->folder.write("gone.sav", ProjectBytes({{Field::F, "42"}}));
     RetypeText(w.get<QLineEdit>(1005), "77");
     AnswerChooser([&](QDialog&, QListWidget* list) {
-      QFile::remove(folder_->filePath("gone.sav"));
+      QFile::remove(session_->folder.filePath("gone.sav"));
       DoubleClickEntry(list, "gone.sav");
     });
     Click(w.control(kLoad));
     QCOMPARE(w.get<QLineEdit>(1005)->text(), "77");
     QCOMPARE(w.focusWidget(), w.control(kLoad));  // where the click left it
-    QCOMPARE(log_->texts(), QStringList());
+    QCOMPARE(session_->log.texts(), QStringList());
   }
 
   void loadedMaterialIsFoundByItsBeginning_data() {
@@ -365,18 +361,18 @@ class ProjectsTest : public QObject {
     QFETCH(QString, mater);
     QFETCH(QString, selected);
     const std::string text = mater.toStdString();
-    folder_->write("m.sav", ProjectBytes({{Field::mater, text.c_str()}}));
+    session_->folder.write("m.sav", ProjectBytes({{Field::mater, text.c_str()}}));
     AnswerChooser([](QDialog&, QListWidget* list) { DoubleClickEntry(list, "m.sav"); });
-    Click(window_->control(kLoad));
-    auto* materials = window_->get<QComboBox>(1153);
+    Click(session_->window->control(kLoad));
+    auto* materials = session_->window->get<QComboBox>(1153);
     QCOMPARE(materials->currentIndex() >= 0 ? materials->currentText() : QString(), selected);
-    QCOMPARE(QString::fromStdString(window_->record()[Field::mater]), mater);
+    QCOMPARE(QString::fromStdString(session_->window->record()[Field::mater]), mater);
   }
 
   // Secondaries 1 and 3 in use, 2 empty: the worked example's second output
   // moved to row 3 gives the worked example's results, numbered 1 and 2.
   void reportOfTheWorkedExample() {
-    CQuenmarDlg& w = *window_;
+    CQuenmarDlg& w = *session_->window;
     RetypeText(w.get<QLineEdit>(1020), "");  // U22
     RetypeText(w.get<QLineEdit>(1035), "14");
     RetypeText(w.get<QLineEdit>(1038), "0,02");
@@ -416,8 +412,8 @@ class ProjectsTest : public QObject {
         "1. 30 0.41 x 4\r\n"
         "2. 18 0.09 x 1\r\n"
         "Коэффициент заполнения окна: 0.195\r\n";
-    QCOMPARE(folder_->read(name), Cp1251(expected));
-    QCOMPARE(log_->texts(), QStringList());
+    QCOMPARE(session_->folder.read(name), Cp1251(expected));
+    QCOMPARE(session_->log.texts(), QStringList());
     QCOMPARE(w.focusWidget(), w.control(kCalculate));
   }
 
@@ -435,26 +431,24 @@ class ProjectsTest : public QObject {
     QFETCH(int, command);
     QFETCH(QString, typed);
     QFETCH(QString, named);
-    QDir(folder_->path()).mkdir("busy.sav");
-    QDir(folder_->path()).mkdir("busy.txt");
-    const QStringList before = FilesIn(folder_->path());
+    QDir(session_->folder.path()).mkdir("busy.sav");
+    QDir(session_->folder.path()).mkdir("busy.txt");
+    const QStringList before = FilesIn(session_->folder.path());
 
     AnswerSaveAs(typed);
-    Click(window_->control(command));
+    Click(session_->window->control(command));
 
-    QCOMPARE(log_->titles(), QStringList({"Внимание!"}));
-    const QStringList texts = log_->texts();
+    QCOMPARE(session_->log.titles(), QStringList({"Внимание!"}));
+    const QStringList texts = session_->log.texts();
     QCOMPARE(texts.size(), 1);
     QVERIFY2(texts.front().contains(named), qPrintable(texts.front()));
-    QCOMPARE(FilesIn(folder_->path()), before);
-    QVERIFY(QFileInfo(folder_->filePath("busy.sav")).isDir());
-    QCOMPARE(window_->focusWidget(), window_->control(kCalculate));
+    QCOMPARE(FilesIn(session_->folder.path()), before);
+    QVERIFY(QFileInfo(session_->folder.filePath("busy.sav")).isDir());
+    QCOMPARE(session_->window->focusWidget(), session_->window->control(kCalculate));
   }
 
  private:
-  std::unique_ptr<ScratchFolder> folder_;
-  std::unique_ptr<ModalLog> log_;
-  std::unique_ptr<CQuenmarDlg> window_;
+  std::unique_ptr<WindowSession> session_;
 };
 
 }  // namespace quenmar::ui::test

@@ -95,4 +95,11 @@ std::unique_ptr<CQuenmarDlg> StartMainWindow() {
   return window;
 }
 
+WindowSession::WindowSession() : window(StartMainWindow()) { log.clear(); }
+
+int WindowSession::finish() {
+  window.reset();
+  return ClearModalHandlers();
+}
+
 }  // namespace quenmar::ui::test

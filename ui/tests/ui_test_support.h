@@ -82,4 +82,17 @@ void RetypeText(QLineEdit* edit, const QString& text);
 // Builds the main window in the current folder and shows it.
 std::unique_ptr<CQuenmarDlg> StartMainWindow();
 
+// The usual window test: a scratch folder with the shipped library, every
+// modal window logged, and the main window started there (the log then
+// forgets what start-up showed).
+struct WindowSession {
+  WindowSession();
+  // Closes the window; returns how many queued modal answers were never used.
+  int finish();
+
+  ScratchFolder folder;
+  ModalLog log;
+  std::unique_ptr<CQuenmarDlg> window;
+};
+
 }  // namespace quenmar::ui::test
