@@ -1,5 +1,5 @@
-// Time of one design calculation with all its texts, and of the headless
-// calculator's whole work on one project.
+// Time of one design calculation on numbers alone, of the whole run with all
+// its texts, and of the headless calculator's whole work on one project.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,15 +21,29 @@ const std::filesystem::path kDataDir = QUENMAR_DATA_DIR;
 quenmar::DesignRecord PreparedRecord() {
   quenmar::CCoreLibrary library(kDataDir / "BaseRingCores.txt");
   quenmar::DesignRecord record;
-  if (!library.Load() || !quenmar::SelectProjectCore(library, record).empty()) std::abort();
+  if (!library.Load() || !quenmar::SelectProjectCore(library, record).ok()) std::abort();
   return record;
 }
 
+// Solve alone on the worked example's numbers.
+void BM_Solve(benchmark::State& state, quenmar::CalcOptions options) {
+  quenmar::DesignRecord record = PreparedRecord();
+  quenmar::MaterialState material;
+  const quenmar::DesignInputs inputs = quenmar::Calculate(record, options, material).inputs;
+  for (auto _ : state) {
+    quenmar::Solution solution = quenmar::Solve(inputs);
+    benchmark::DoNotOptimize(solution);
+  }
+}
+BENCHMARK_CAPTURE(BM_Solve, worked_example, quenmar::CalcOptions{});
+BENCHMARK_CAPTURE(BM_Solve, wire_diameters, quenmar::CalcOptions{false, true});
+
+// The run as the window makes it: on the same record again and again, whose
+// texts keep their room from the run before.
 void BM_Calculate(benchmark::State& state, quenmar::CalcOptions options) {
-  const quenmar::DesignRecord prepared = PreparedRecord();
+  quenmar::DesignRecord record = PreparedRecord();
   quenmar::MaterialState material;
   for (auto _ : state) {
-    quenmar::DesignRecord record = prepared;  // every run starts from the same texts
     quenmar::CalcOutcome outcome = quenmar::Calculate(record, options, material);
     benchmark::DoNotOptimize(record);
     benchmark::DoNotOptimize(outcome);
@@ -37,16 +51,6 @@ void BM_Calculate(benchmark::State& state, quenmar::CalcOptions options) {
 }
 BENCHMARK_CAPTURE(BM_Calculate, worked_example, quenmar::CalcOptions{});
 BENCHMARK_CAPTURE(BM_Calculate, wire_diameters, quenmar::CalcOptions{false, true});
-
-// The copy of the record alone, to tell it from the calculation above.
-void BM_CopyRecord(benchmark::State& state) {
-  const quenmar::DesignRecord prepared = PreparedRecord();
-  for (auto _ : state) {
-    quenmar::DesignRecord record = prepared;
-    benchmark::DoNotOptimize(record);
-  }
-}
-BENCHMARK(BM_CopyRecord);
 
 // Read project, load library, select core, calculate and format the output.
 void BM_CliWholeRun(benchmark::State& state, bool json) {

@@ -1,36 +1,14 @@
 #include "calc/calculation.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
+#include <array>
 
 #include "calc/format.h"
 #include "calc/result_texts.h"
 #include "calc/stop_messages.h"
-#include "calc/wire.h"
 
 namespace quenmar {
 namespace {
-
-constexpr double kMainsPeakFactor = 1.341;   // rectified mains bus voltage per volt rms
-constexpr double kMainsRipple = 0.03;        // bus ripple, fraction of the nominal bus voltage
-constexpr double kEfficiency = 0.9;
-constexpr double kHoldUpFactor = 4000.0;     // [uF V / A]: 4 ms of discharge at the mean current
-constexpr double kMu0 = 1.2566370614359172;  // [uH/m], used with lengths in mm
-constexpr double kSkinDepthFactor = 2.0871;  // delta [mm] = 2.0871 / sqrt(F [kHz])
-constexpr int kSwitchDropPasses = 5;
-constexpr int kPermeabilityPasses = 10;
-constexpr double kWindowFillWarning = 0.305;
-
-// Tooltip regions of the main window. The rms current of secondary k goes to
-// the region of its current density field j2k.
-constexpr int kTipSkinPrimary = 1075;
-constexpr int kTipSkinSecondary = 1091;
-constexpr int kTipInductanceLimit = 1077;
-constexpr int kTipRmsAtMax = 1088;
-constexpr int kTipRmsAtNom = 1097;
-constexpr int kTipRmsAtMin = 1085;
-constexpr int kTipFluxSwing = 1080;
 
 constexpr std::string_view kTipSkinText = "Диаметр провода по скин-эффекту ";
 constexpr std::string_view kTipRmsText = "Действующий ток ";
@@ -39,7 +17,7 @@ constexpr std::string_view kTipFluxSwingText = "Амплитуда переме�
 // Results that a run does not empty at its start: a stopped run leaves them
 // as they were, together with Unas.
 constexpr std::array kKeptResults{Field::AL,     Field::mue,    Field::L1_unit, Field::j1,
-                                  Field::Kc_min, Field::Kc_nom, Field::Kc_max,  Field::Unas};
+                                  Field::Kc_min, Field::Kc_nom, Field::Kc_max};
 
 constexpr bool IsKeptResult(Field f) {
   return std::find(kKeptResults.begin(), kKeptResults.end(), f) != kKeptResults.end();
@@ -68,428 +46,168 @@ bool IsConverted(const FieldInfo& i) {
          (i.kind == FieldKind::CoreData && i.field != Field::An && i.field != Field::Ve);
 }
 
-// Row (0-based) of f in the secondary column that starts at first, or -1.
-int RowIn(Field first, Field f) {
-  const auto d = static_cast<int>(f) - static_cast<int>(first);
-  return d >= 0 && d < static_cast<int>(kSecondaryCount) ? d : -1;
+const std::vector<Field>& ConvertedFields() {
+  static const std::vector<Field> fields = [] {
+    std::vector<Field> f;
+    for (const FieldInfo& i : Fields())
+      if (IsConverted(i)) f.push_back(i.field);
+    return f;
+  }();
+  return fields;
 }
 
-bool Positive(double v) { return std::isfinite(v) && v > 0; }
-
-class Run {
+// The texts of one run, written into the record and the outcome.
+class Presenter {
  public:
-  Run(DesignRecord& record, const CalcOptions& options, MaterialState& material, CalcOutcome& out)
-      : rec_(record), opt_(options), material_(material), out_(out) {}
+  Presenter(DesignRecord& record, CalcOutcome& out) : rec_(record), out_(out) {}
 
-  // False when the run stopped; Abort() then leaves the stopped state.
-  bool Execute();
-  void Abort();
+  void Result(const DesignResult& r, const DesignInputs& in);
+  void Stop(const DesignStop& s);
 
  private:
-  double In(Field f) const { return num_[static_cast<std::size_t>(f)]; }
-  double In(Field first, std::size_t row) const { return In(Secondary(first, row)); }
-
-  bool Stop(StopReason reason, int row = 0) { return Stop(StopMessage(reason, row)); }
-  bool Stop(std::string message) {
-    stopMessage_ = std::move(message);
-    return false;
+  void Put(Field f, double v, int decimals, std::string_view suffix = {}) {
+    AssignFixed(rec_[f], v, decimals, suffix);
   }
-  // Every computed value becomes text through these; a value that is not
-  // finite stops the run instead of showing "inf" or "nan".
-  bool Put(Field f, double v, int decimals, std::string_view suffix = {}) {
-    if (!std::isfinite(v)) return Stop(StopReason::Undefined);
-    FixedText({}, v, decimals, suffix).AssignTo(rec_[f]);
-    return true;
-  }
-  bool Tip(int region, std::string_view prefix, double v, int decimals, std::string_view suffix) {
-    if (!std::isfinite(v)) return Stop(StopReason::Undefined);
-    out_.tooltips.emplace_back(region, FixedText(prefix, v, decimals, suffix).view());
-    return true;
-  }
-  bool PutWire(Field f, std::string_view prefix, const Wire& w) {
-    if (!std::isfinite(w.diameter) || !std::isfinite(w.strands)) return Stop(StopReason::Undefined);
+  void PutWire(Field f, std::string_view prefix, const Wire& w) {
     FixedText text(prefix, w.diameter, 2, " x ");
     text.AppendFixed(w.strands, 0).AssignTo(rec_[f]);
-    return true;
   }
-
-  bool IsUsed(Field f) const;
-  void ConvertInputs();
-  void EmptyResults();
-  bool CheckInputsFinite();
-  void SkinDepth();
-  bool CoreGeometry();
-  bool TakeMaterial();
-  bool SupplyVoltages();
-  bool OutputEnergy();
-  bool CheckDesignInputs();
-  bool RequiredInductance();
-  bool PermeabilityUnderBias();
-  bool TurnsAndInductance();
-  bool OperatingPoints();
-  bool MinimumSupplyPoint();
-  bool FluxLossAndCapacitor();
-  bool Windings();
+  void Tip(ResultTip tip, std::string_view prefix, double v, int decimals,
+           std::string_view suffix = {}) {
+    out_.tooltips.emplace_back(tip, FixedText(prefix, v, decimals, suffix).view());
+  }
+  void SkinTip(double skinDepth) { Tip(ResultTip::SkinDiameter, kTipSkinText, 2 * skinDepth, 3); }
+  void InductanceLimit(double lreq) {
+    out_.tooltips.emplace_back(ResultTip::InductanceLimit, InductanceLimitTip(lreq).view());
+  }
 
   DesignRecord& rec_;
-  const CalcOptions& opt_;
-  MaterialState& material_;
   CalcOutcome& out_;
-
-  std::array<double, kFieldCount> num_{};
-  std::array<std::string, kKeptResults.size()> kept_;
-  std::string stopMessage_;
-
-  bool ac_ = false;
-  bool rdsMode_ = false;
-  int stack_ = 1;
-  double k0_ = 0;         // wanted continuity at minimum supply
-  double delta_ = 0;      // skin depth [mm]
-  double aeEff_ = 0;      // [mm2] cross-section of the stack
-  double an_ = 0;         // [mm2] window area
-  double ve_ = 0;         // [cm3]
-  double unomBus_ = 0, umaxBus_ = 0, ripple_ = 0, vmin_ = 0;  // [V]
-  double u1_ = 0;         // U21 + Ud1 [V]
-  std::array<double, kSecondaryCount> uk_{};  // U2k + Udk [V]
-  double w_ = 0;          // energy per cycle [uJ]
-  double usw_ = 0;        // switch drop [V]
-  double uref0_ = 0, ratio_ = 0;
-  double lreq_ = 0, dI_ = 0, ipk_ = 0;
-  double al_ = 0;         // [uH/turn2]
-  double n1_ = 0, uref_ = 0, l1_ = 0;
-  std::array<double, kSecondaryCount> n2_{};
-  double d_ = 0, k_ = 0, i1rms_ = 0;  // at minimum supply
 };
 
-bool Run::Execute() {
-  ConvertInputs();
-  for (std::size_t i = 0; i < kKeptResults.size(); ++i) kept_[i] = rec_[kKeptResults[i]];
-  EmptyResults();
-  if (!CheckInputsFinite()) return false;
-  if (!(In(Field::F) > 0)) return Stop(StopReason::Frequency);
-  SkinDepth();
-  return CoreGeometry() && TakeMaterial() && SupplyVoltages() && OutputEnergy() &&
-         CheckDesignInputs() && RequiredInductance() && PermeabilityUnderBias() &&
-         TurnsAndInductance() && OperatingPoints() && MinimumSupplyPoint() &&
-         FluxLossAndCapacitor() && Windings();
-}
+void Presenter::Result(const DesignResult& r, const DesignInputs& in) {
+  SkinTip(r.skinDepth);
+  Put(Field::An, r.An, 1);
+  Put(Field::Ve, r.Ve, 2);
+  InductanceLimit(r.L1target);
+  Put(Field::mue, r.mu, 1);
+  Put(Field::Uref, r.reflected, 1);
+  Put(Field::Uspike, r.spike, 1);
+  Put(Field::N1, r.N1, 0);
+  Put(Field::AL, 1000 * r.AL, 1);
+  InductanceValue(r.L1).AssignTo(rec_[Field::L1]);
+  rec_[Field::L1_unit] = InductanceUnit(r.L1);
 
-void Run::Abort() {
-  EmptyResults();
-  for (std::size_t i = 0; i < kKeptResults.size(); ++i) rec_[kKeptResults[i]] = std::move(kept_[i]);
-  std::erase_if(out_.tooltips, [](const auto& tip) {
-    return tip.first != kTipSkinPrimary && tip.first != kTipSkinSecondary &&
-           tip.first != kTipInductanceLimit;
-  });
-  out_.messages.assign(1, std::move(stopMessage_));
-  out_.aborted = true;
-}
-
-void Run::ConvertInputs() {
-  for (const FieldInfo& i : Fields())
-    if (IsConverted(i)) num_[static_cast<std::size_t>(i.field)] = ConvertNumber(rec_[i.field]);
-  stack_ = ParseInt(rec_[Field::stek]);
-  if (stack_ == 0) {
-    rec_[Field::stek] = "1";
-    stack_ = 1;
-  }
-  ac_ = rec_.setevoe == 1;
-  rdsMode_ = rec_.rds == 1;
-  k0_ = In(Field::Iccm) / 100;
-}
-
-void Run::EmptyResults() {
-  for (Field f : kEmptiedResults) rec_[f].clear();
-}
-
-// An input that the run does not use in this configuration may hold anything.
-bool Run::IsUsed(Field f) const {
-  if (f == Field::OD || f == Field::H) return false;
-  if (f == Field::Umirror) return !opt_.autoReflectedVoltage;
-  if (f == Field::Rds) return rdsMode_;
-  if (f == Field::Unas) return !rdsMode_;
-  if (f == Field::d11) return opt_.useWireDiameters;
-  if (const int row = RowIn(Field::d21, f); row >= 0)
-    return opt_.useWireDiameters && In(Field::U21, static_cast<std::size_t>(row)) != 0;
-  return true;
-}
-
-bool Run::CheckInputsFinite() {
-  for (const FieldInfo& i : Fields())
-    if (IsConverted(i) && IsUsed(i.field) && !std::isfinite(In(i.field)))
-      return Stop(NotFiniteMessage(i.field));
-  return true;
-}
-
-void Run::SkinDepth() {
-  delta_ = kSkinDepthFactor / std::sqrt(In(Field::F));
-  const FixedText tip(kTipSkinText, 2 * delta_, 3);
-  out_.tooltips.emplace_back(kTipSkinPrimary, tip.view());
-  out_.tooltips.emplace_back(kTipSkinSecondary, tip.view());
-}
-
-bool Run::CoreGeometry() {
-  if (stack_ < 0) return Stop(StopReason::StackCount);
-  if (!(In(Field::ID) > 0)) return Stop(StopReason::InnerDiameter);
-  if (!(In(Field::Ae) > 0)) return Stop(StopReason::CrossSection);
-  if (!(In(Field::le) > 0)) return Stop(StopReason::PathLength);
-  aeEff_ = stack_ * In(Field::Ae);
-  an_ = std::numbers::pi * In(Field::ID) * In(Field::ID) * 0.25;
-  ve_ = In(Field::le) * aeEff_ / 1000;
-  return Put(Field::An, an_, 1) && Put(Field::Ve, ve_, 2);
-}
-
-bool Run::TakeMaterial() {
-  if (const auto index = FindMaterial(rec_[Field::mater])) material_.entry = Materials()[*index];
-  return material_.entry.has_value() || Stop(StopReason::NoMaterial);
-}
-
-bool Run::SupplyVoltages() {
-  if (!(In(Field::Unom) > 0)) return Stop(StopReason::NominalSupply);
-  if (!(In(Field::Umax) > 0)) return Stop(StopReason::MaximumSupply);
-  if (ac_) {
-    unomBus_ = kMainsPeakFactor * In(Field::Unom);
-    umaxBus_ = kMainsPeakFactor * In(Field::Umax);
-    ripple_ = kMainsRipple * unomBus_;
-    vmin_ = kMainsPeakFactor * In(Field::Umin) - ripple_;
-  } else {
-    unomBus_ = In(Field::Unom);
-    umaxBus_ = In(Field::Umax);
-    ripple_ = 0;
-    vmin_ = In(Field::Umin);
-  }
-  return true;
-}
-
-bool Run::OutputEnergy() {
-  double power = 0;
-  for (std::size_t k = 0; k < kSecondaryCount; ++k) {
-    uk_[k] = In(Field::U21, k) + In(Field::Ud1, k);
-    const double io = In(Field::I21, k);
-    // A negative load current has no wire and no capacitor current.
-    if (In(Field::U21, k) != 0 && io < 0)
-      return Stop(StopReason::NegativeCurrent, static_cast<int>(k) + 1);
-    power += uk_[k] * io;
-  }
-  u1_ = uk_[0];
-  if (!(u1_ > 0)) return Stop(StopReason::FirstOutputVoltage);
-  w_ = power / In(Field::F) * 1000 / kEfficiency;
-  if (!(w_ > 0)) return Stop(StopReason::NoOutputPower);
-  return std::isfinite(w_) || Stop(StopReason::Undefined);
-}
-
-// Inputs that would make a later step undefined, refused before the iterations.
-bool Run::CheckDesignInputs() {
-  if (k0_ >= 1) return Stop(StopReason::ContinuityTooHigh);
-  if (k0_ <= -1) return Stop(StopReason::ContinuityTooLow);
-  uref0_ = opt_.autoReflectedVoltage ? 0.5 * (In(Field::Utrmax) - umaxBus_) : In(Field::Umirror);
-  if (!(uref0_ > 0))
-    return Stop(opt_.autoReflectedVoltage ? StopReason::AutoReflectedVoltage
-                                          : StopReason::ReflectedVoltage);
-  ratio_ = uref0_ / u1_;
-  if (!(In(Field::j) > 0)) return Stop(StopReason::CurrentDensity);
-  if (opt_.useWireDiameters) {
-    if (!(In(Field::d11) > 0)) return Stop(StopReason::PrimaryDiameter);
-    for (std::size_t k = 0; k < kSecondaryCount; ++k)
-      if (In(Field::U21, k) != 0 && !(In(Field::d21, k) > 0))
-        return Stop(StopReason::SecondaryDiameter, static_cast<int>(k) + 1);
-  }
-  return true;
-}
-
-bool Run::RequiredInductance() {
-  const double f = In(Field::F);
-  usw_ = rdsMode_ ? 0 : In(Field::Unas);
-  for (int pass = 0; pass < kSwitchDropPasses; ++pass) {
-    const double vd = vmin_ - usw_;
-    if (!(vd > 0))
-      return Stop(rdsMode_ ? StopReason::NoPrimaryVoltageRds : StopReason::NoPrimaryVoltageUnas);
-    const double d = uref0_ / (vd + uref0_);
-    lreq_ = 0.5 * 1e6 * vd * vd * d * d * (1 + k0_) / ((1 - k0_) * f * f * w_);
-    dI_ = 1000 * vd * d / (f * lreq_);
-    ipk_ = dI_ / (1 - k0_);
-    if (!Positive(lreq_) || !Positive(dI_) || !std::isfinite(ipk_))
-      return Stop(StopReason::Undefined);
-    if (rdsMode_) usw_ = 0.5 * ipk_ * In(Field::Rds);
-  }
-  out_.tooltips.emplace_back(kTipInductanceLimit, InductanceLimitTip(lreq_).view());
-  return true;
-}
-
-bool Run::PermeabilityUnderBias() {
-  const MaterialEntry& m = *material_.entry;
-  const double le = In(Field::le);
-  double mu = m.muInitial;
-  al_ = mu * kMu0 * aeEff_ / le / 1000;
-  if (!Positive(al_)) return Stop(StopReason::Undefined);
-  const double imid = ipk_ - dI_ / 2;
-  for (int pass = 0; pass < kPermeabilityPasses; ++pass) {
-    const double n = std::trunc(std::sqrt(lreq_ / al_));
-    const double h = n * imid / le * 1000;
-    const auto factor = RollOffFactor(m, h);
-    if (!factor) return Stop(StopReason::FieldStrength);
-    mu = *factor * m.muInitial;
-    al_ = mu * kMu0 * aeEff_ / le / 1000;
-  }
-  if (!Positive(al_)) return Stop(StopReason::Undefined);
-  return Put(Field::mue, mu, 1);
-}
-
-bool Run::TurnsAndInductance() {
-  const double n21 = std::trunc(std::sqrt(lreq_ / al_) / ratio_);
-  if (n21 < 1) return Stop(StopReason::NoSecondaryTurns);
-  n1_ = std::trunc(n21 * ratio_);
-  if (n1_ < 1) return Stop(StopReason::NoPrimaryTurns);
-  if (!std::isfinite(n21) || !std::isfinite(n1_)) return Stop(StopReason::Undefined);
-  uref_ = (n1_ / n21) * u1_;
-  l1_ = n1_ * n1_ * al_;
-  if (!Positive(l1_)) return Stop(StopReason::Undefined);
-  if (!(Put(Field::Uref, uref_, 1) && Put(Field::Uspike, In(Field::Utrmax) - uref_ - umaxBus_, 1) &&
-        Put(Field::N1, n1_, 0) && Put(Field::AL, 1000 * al_, 1)))
-    return false;
-  InductanceValue(l1_).AssignTo(rec_[Field::L1]);
-  rec_[Field::L1_unit] = InductanceUnit(l1_);
-
-  // Turns of the other secondaries: the next whole turn that gives at least
-  // the wanted voltage.
-  n2_[0] = n21;
-  for (std::size_t k = 1; k < kSecondaryCount; ++k) {
-    const double x = n21 * uk_[k] / u1_;
-    n2_[k] = std::trunc(x) >= x ? x : std::trunc(x) + 1;
-  }
-  return true;
-}
-
-bool Run::OperatingPoints() {
-  struct Point {
-    double u;
+  struct PointFields {
+    SupplyPoint point;
     Field duty, continuity, current;
-    int tip;
+    ResultTip tip;
   };
-  const double f = In(Field::F);
-  for (const Point& p : {Point{umaxBus_, Field::Dmax, Field::Kc_max, Field::Iin_max, kTipRmsAtMax},
-                         Point{unomBus_, Field::Dnom, Field::Kc_nom, Field::Iin_nom, kTipRmsAtNom}}) {
-    double d = uref_ / (uref_ + p.u);
-    double dI = 1000 * p.u * d / (f * l1_);
-    const double e2 = l1_ * dI * dI;
-    double k = (2 * w_ - e2) / (e2 + 2 * w_);
-    if (k < 0) {  // discontinuous current
-      k = 0;
-      dI = std::sqrt(2 * w_ / l1_);
-      d = dI * l1_ * f / (1000 * p.u);
-    }
-    const double ipk = dI / (1 - k);
-    const double iin = 0.5 * (1 + k) * ipk * d;
-    const double irms = std::sqrt(k * (1 - k) + k * k + (1 - k) * (1 - k) / 3) * ipk * std::sqrt(d);
-    if (!(Put(p.duty, d, 3) && Put(p.continuity, 100 * k, 2) && Put(p.current, iin, 3) &&
-          Tip(p.tip, kTipRmsText, irms, 3, " A")))
-      return false;
+  for (const PointFields& p :
+       {PointFields{SupplyPoint::Max, Field::Dmax, Field::Kc_max, Field::Iin_max, ResultTip::PrimaryRmsAtMax},
+        PointFields{SupplyPoint::Nom, Field::Dnom, Field::Kc_nom, Field::Iin_nom, ResultTip::PrimaryRmsAtNom}}) {
+    const OperatingPoint& op = r.At(p.point);
+    Put(p.duty, op.duty, 3);
+    Put(p.continuity, 100 * op.continuity, 2);
+    Put(p.current, op.Iin, 3);
+    Tip(p.tip, kTipRmsText, op.I1rms, 3, " A");
   }
-  return true;
-}
 
-bool Run::MinimumSupplyPoint() {
-  const double f = In(Field::F);
-  for (int pass = 0; pass < kSwitchDropPasses; ++pass) {
-    const double vd = vmin_ - usw_;
-    if (!(vd > 0))
-      return Stop(rdsMode_ ? StopReason::NoPrimaryVoltageRds : StopReason::NoPrimaryVoltageUnas);
-    d_ = uref_ / (vd + uref_);
-    dI_ = 1000 * vd * d_ / (f * l1_);
-    const double e = 0.5 * l1_ * dI_ * dI_;
-    k_ = (w_ - e) / (e + w_);
-    if (k_ < 0) {  // discontinuous current
-      k_ = 0;
-      dI_ = std::sqrt(2 * w_ / l1_);
-      d_ = dI_ * l1_ * f / (1000 * vd);
-    }
-    ipk_ = dI_ / (1 - k_);
-    if (!std::isfinite(ipk_)) return Stop(StopReason::Undefined);
-    if (rdsMode_) usw_ = 0.5 * (1 + k_) * ipk_ * In(Field::Rds);
-  }
-  // The secondaries divide by the off-time.
-  if (!(d_ < 1)) return Stop(StopReason::DutyCycle);
-  const double iin = 0.5 * (k_ + 1) * ipk_ * d_;
-  i1rms_ = std::sqrt(d_) * std::sqrt(k_ * k_ + (1 - k_) * k_ + (1 - k_) * (1 - k_) / 3) * ipk_;
-  return (!rdsMode_ || Put(Field::Unas, usw_, 3)) && Put(Field::Dmin, d_, 3) &&
-         Put(Field::Ipk, ipk_, 3) && Put(Field::Kc_min, 100 * k_, 2) &&
-         Put(Field::Iin_min, iin, 3) && Tip(kTipRmsAtMin, kTipRmsText, i1rms_, 3, " A");
-}
+  const OperatingPoint& min = r.At(SupplyPoint::Min);
+  if (in.rdsMode) Put(Field::Unas, r.switchDrop, 3);  // the equivalent saturation voltage
+  Put(Field::Dmin, min.duty, 3);
+  Put(Field::Ipk, min.Ipk, 3);
+  Put(Field::Kc_min, 100 * min.continuity, 2);
+  Put(Field::Iin_min, min.Iin, 3);
+  Tip(ResultTip::PrimaryRmsAtMin, kTipRmsText, min.I1rms, 3, " A");
 
-bool Run::FluxLossAndCapacitor() {
-  const double bac = 0.5 * l1_ * dI_ / (n1_ * aeEff_);
-  const double bpk = l1_ * ipk_ / (n1_ * aeEff_);
-  if (!(Tip(kTipFluxSwing, kTipFluxSwingText, bac, 3, " T") && Put(Field::Bm, bpk, 3)))
-    return false;
-  const double pv = CoreLossDensity(rec_[Field::mater], *material_.entry, bac, In(Field::F));
-  if (!Put(Field::Pcore, pv * ve_ / 1000, 3)) return false;
-  if (!ac_) return true;  // Cmin stays empty for a DC supply
-  const double iin = 0.5 * (k_ + 1) * ipk_ * d_;
-  return Put(Field::Cmin, kHoldUpFactor * iin / ripple_, 0);
-}
+  Tip(ResultTip::FluxSwing, kTipFluxSwingText, r.Bac, 3, " T");
+  Put(Field::Bm, r.Bpk, 3);
+  Put(Field::Pcore, r.coreLoss, 3);
+  if (r.Cmin) Put(Field::Cmin, *r.Cmin, 0);  // empty for a DC supply
 
-bool Run::Windings() {
-  const WireRule rule{In(Field::j), delta_, opt_.useWireDiameters};
-  const Wire primary = ChooseWire(i1rms_, In(Field::d11), false, rule);
-  if (!(PutWire(Field::wire1, "витков, провод ", primary) &&
-        Put(Field::j1, i1rms_ / (primary.area * primary.strands), 3)))
-    return false;
-  double copper = primary.area * primary.strands * n1_;  // [mm2]
-
-  // Shape of the secondary current at minimum supply.
-  const double kc = k_;
-  const double offTime = 1 - d_;
-  const double rmsShape = std::sqrt(kc * kc + (1 - kc) * kc + (1 - kc) * (1 - kc) / 3);
+  PutWire(Field::wire1, "витков, провод ", r.primaryWire);
+  Put(Field::j1, r.J1, 3);
   for (std::size_t k = 0; k < kSecondaryCount; ++k) {
-    if (In(Field::U21, k) == 0) continue;  // an empty row
-    const double io = In(Field::I21, k);
-    const double ipk = 2 * io / ((1 + kc) * offTime);
-    const double imin = kc * ipk;
-    const double swing = (1 - kc) * ipk;
-    const double irms = std::sqrt(offTime) * rmsShape * ipk;
-    const Field density = Secondary(Field::j21, k);
-    if (!Tip(Info(density).controlId, kTipRmsText, irms, 3, " A")) return false;
-
-    // The output capacitor carries the diode current minus Io during the
-    // off-time and -Io during the on-time.
-    double ic;
-    if (io < imin) {
-      const double a = imin - io;
-      ic = std::sqrt(offTime * (a * a + a * swing + swing * swing / 3) + d_ * io * io);
-    } else {
-      const double b = io - imin, c = ipk - io;
-      // Without load current there is no swing, and nothing flows.
-      const double offPart = swing > 0 ? (b * b * b + c * c * c) * offTime / (3 * swing) : 0;
-      ic = std::sqrt(offPart + d_ * io * io);
-    }
-
-    const Wire wire = ChooseWire(irms, In(Field::d21, k), k > 0, rule);
-    copper += wire.area * wire.strands * n2_[k];
-    const double uOut =
-        k == 0 ? In(Field::U21) : n2_[k] * u1_ / n2_[0] - In(Field::Ud1, k);
-    const double uRev = n2_[k] * umaxBus_ / n1_ + uOut;
-    if (!(Put(Secondary(Field::U21_out, k), uOut, 2, " В") &&
-          Put(Secondary(Field::Ud21_rev, k), uRev, 0, " В") &&
-          Put(Secondary(Field::N21, k), n2_[k], 0) &&
-          PutWire(Secondary(Field::wire21, k), {}, wire) &&
-          Put(density, irms / (wire.area * wire.strands), 3) &&
-          Put(Secondary(Field::Ic21, k), ic, 3, " A")))
-      return false;
+    const SecondaryResult& s = r.secondaries[k];
+    if (!s.used) continue;  // an empty row stays empty
+    Tip(SecondaryRmsTip(k), kTipRmsText, s.Irms, 3, " A");
+    Put(Secondary(Field::U21_out, k), s.Uout, 2, " В");
+    Put(Secondary(Field::Ud21_rev, k), s.Urev, 0, " В");
+    Put(Secondary(Field::N21, k), s.N, 0);
+    PutWire(Secondary(Field::wire21, k), {}, s.wire);
+    Put(Secondary(Field::j21, k), s.J, 3);
+    Put(Secondary(Field::Ic21, k), s.Ic, 3, " A");
   }
+  Put(Field::Kw, r.Kw, 3);
+  if (r.WindowFillWarning()) out_.messages.emplace_back(kWindowFillMessage);
+}
 
-  const double kw = copper / an_;
-  if (!Put(Field::Kw, kw, 3)) return false;
-  if (kw > kWindowFillWarning) out_.messages.emplace_back(kWindowFillMessage);
-  return true;
+// A stopped run shows what it had found: the geometry, the skin diameter and
+// the inductance limit; everything else stays emptied or as it was.
+void Presenter::Stop(const DesignStop& s) {
+  if (s.skinDepth) SkinTip(*s.skinDepth);
+  if (s.An) Put(Field::An, *s.An, 1);
+  if (s.Ve) Put(Field::Ve, *s.Ve, 2);
+  if (s.L1target) InductanceLimit(*s.L1target);
+  out_.messages.assign(1, Message(s.failure));
+  out_.aborted = true;
 }
 
 }  // namespace
 
+DesignInputs ReadDesignInputs(DesignRecord& record, const CalcOptions& options) {
+  std::array<double, kFieldCount> num{};
+  for (Field f : ConvertedFields()) num[static_cast<std::size_t>(f)] = ConvertNumber(record[f]);
+  const auto at = [&](Field f) { return num[static_cast<std::size_t>(f)]; };
+
+  DesignInputs in;
+  in.acMains = record.setevoe == 1;
+  in.Umin = at(Field::Umin);
+  in.Unom = at(Field::Unom);
+  in.Umax = at(Field::Umax);
+  in.F = at(Field::F);
+  in.Umirror = at(Field::Umirror);
+  in.Utrmax = at(Field::Utrmax);
+  in.j = at(Field::j);
+  in.rdsMode = record.rds == 1;
+  in.Rds = at(Field::Rds);
+  in.Unas = at(Field::Unas);
+  in.Iccm = at(Field::Iccm);
+  for (std::size_t k = 0; k < kSecondaryCount; ++k) {
+    in.secondaries[k] = {at(Secondary(Field::U21, k)), at(Secondary(Field::I21, k)),
+                         at(Secondary(Field::Ud1, k)), at(Secondary(Field::d21, k))};
+  }
+  in.d11 = at(Field::d11);
+  in.core = {at(Field::OD), at(Field::ID), at(Field::H), at(Field::Ae), at(Field::le)};
+  in.stack = ParseInt(record[Field::stek]);
+  if (in.stack == 0) {  // an empty or zero count is one ring
+    record[Field::stek] = "1";
+    in.stack = 1;
+  }
+  in.options = options;
+  return in;
+}
+
 CalcOutcome Calculate(DesignRecord& record, const CalcOptions& options, MaterialState& material) {
   CalcOutcome out;
   out.tooltips.reserve(16);
-  Run run(record, options, material, out);
-  if (!run.Execute()) run.Abort();
+  out.inputs = ReadDesignInputs(record, options);
+  const std::optional<std::size_t> found = FindMaterial(record[Field::mater]);
+  // Without a hit the data of the last run that found its material stay in use.
+  out.inputs.material = found ? std::optional(Materials()[*found]) : material.entry;
+  out.inputs.lossFormula = LossFormulaFor(record[Field::mater]);
+  out.solution = Solve(out.inputs);
+  // A run that stopped before it came to the material has not taken it.
+  if (found && (out.solution.ok() || out.solution.stop().materialTaken))
+    material.entry = Materials()[*found];
+
+  for (Field f : kEmptiedResults) record[f].clear();
+  Presenter present(record, out);
+  if (out.solution.ok())
+    present.Result(out.solution.result(), out.inputs);
+  else
+    present.Stop(out.solution.stop());
   return out;
 }
 

@@ -81,14 +81,23 @@ std::optional<double> RollOffFactor(const MaterialEntry& entry, double H) {
   return r[i] - (r[i] - r[i + 1]) * std::log(H / segmentStart) / std::log(2.0);
 }
 
-double CoreLossDensity(std::string_view name, const MaterialEntry& entry, double B, double F) {
+LossFormula LossFormulaFor(std::string_view name) {
+  return name.find("MicroMetals") != std::string_view::npos ? LossFormula::MicroMetals
+                                                            : LossFormula::PowerLaw;
+}
+
+double CoreLossDensity(LossFormula formula, const MaterialEntry& entry, double B, double F) {
   const auto& [a, b, c, d] = entry.lossCoeffs;
-  if (name.find("MicroMetals") != std::string_view::npos) {
+  if (formula == LossFormula::MicroMetals) {
     const double hertz = 1000.0 * F;
     return hertz / (a / std::pow(B, 3.0) + b / std::pow(B, 2.3) + c / std::pow(B, 1.65)) +
            d * F * F * B * B;
   }
   return a * std::pow(B, b) * std::pow(F, c);
+}
+
+double CoreLossDensity(std::string_view name, const MaterialEntry& entry, double B, double F) {
+  return CoreLossDensity(LossFormulaFor(name), entry, B, F);
 }
 
 }  // namespace quenmar

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace quenmar {
@@ -14,111 +15,111 @@ using W = Window;
 using F = Field;
 
 constexpr std::array<FieldInfo, kFieldCount> kFields{{
-    {F::core, "core", K::Name, W::Main, 1034, 0, ""},
-    {F::mater, "mater", K::Name, W::Main, 1153, 0, "60u Kool Mu"},
-    {F::stek, "stek", K::Integer, W::Main, 1126, 0, "1"},
-    {F::Umin, "Umin", K::Number, W::Main, 1002, 0, "200"},
-    {F::Unom, "Unom", K::Number, W::Main, 1103, 0, "290"},
-    {F::Umax, "Umax", K::Number, W::Main, 1004, 0, "350"},
-    {F::setevoe, "setevoe", K::Selector, W::Main, 1050, 1051, "0"},
-    {F::F, "F", K::Number, W::Main, 1005, 0, "100"},
-    {F::Umirror, "Umirror", K::Number, W::Main, 1007, 0, "125"},
-    {F::Utrmax, "Utrmax", K::Number, W::Main, 1006, 0, "600"},
-    {F::j, "j", K::Number, W::Main, 1009, 0, "5"},
-    {F::Rds, "Rds", K::Number, W::Main, 1128, 0, "1.2"},
-    {F::Unas, "Unas", K::Number, W::Main, 1003, 0, "1"},
-    {F::rds, "rds", K::Selector, W::Main, 1130, 1129, "1"},
-    {F::Iccm, "Iccm", K::Number, W::Main, 1016, 0, "50"},
-    {F::U21, "U21", K::Number, W::Main, 1010, 0, "24"},
-    {F::U22, "U22", K::Number, W::Main, 1020, 0, "14"},
-    {F::U23, "U23", K::Number, W::Main, 1035, 0, ""},
-    {F::U24, "U24", K::Number, W::Main, 1036, 0, ""},
-    {F::U25, "U25", K::Number, W::Main, 1055, 0, ""},
-    {F::I21, "I21", K::Number, W::Main, 1011, 0, "2"},
-    {F::I22, "I22", K::Number, W::Main, 1037, 0, "0,02"},
-    {F::I23, "I23", K::Number, W::Main, 1038, 0, ""},
-    {F::I24, "I24", K::Number, W::Main, 1039, 0, ""},
-    {F::I25, "I25", K::Number, W::Main, 1059, 0, ""},
-    {F::Ud1, "Ud1", K::Number, W::Main, 1012, 0, "0,8"},
-    {F::Ud2, "Ud2", K::Number, W::Main, 1040, 0, "0,8"},
-    {F::Ud3, "Ud3", K::Number, W::Main, 1046, 0, ""},
-    {F::Ud4, "Ud4", K::Number, W::Main, 1047, 0, ""},
-    {F::Ud5, "Ud5", K::Number, W::Main, 1060, 0, ""},
-    {F::d11, "d11", K::Number, W::Main, 1017, 0, "0,38"},
-    {F::d21, "d21", K::Number, W::Main, 1018, 0, "0,6"},
-    {F::d22, "d22", K::Number, W::Main, 1056, 0, "0,2"},
-    {F::d23, "d23", K::Number, W::Main, 1057, 0, ""},
-    {F::d24, "d24", K::Number, W::Main, 1058, 0, ""},
-    {F::d25, "d25", K::Number, W::Main, 1062, 0, ""},
-    {F::Uclamp, "Uclamp", K::Number, W::Clamper, 1004, 0, "100"},
-    {F::Ceq, "Ceq", K::Number, W::Clamper, 1017, 0, "64"},
-    {F::Ls, "Ls", K::Number, W::Clamper, 1006, 0, "31"},
-    {F::TL1, "TL1", K::Number, W::Clamper, 1012, 0, "2"},
-    {F::TLs, "TLs", K::Number, W::Clamper, 1014, 0, "0,28"},
+    {F::core, "core", K::Name, W::Main, ""},
+    {F::mater, "mater", K::Name, W::Main, "60u Kool Mu"},
+    {F::stek, "stek", K::Integer, W::Main, "1"},
+    {F::Umin, "Umin", K::Number, W::Main, "200"},
+    {F::Unom, "Unom", K::Number, W::Main, "290"},
+    {F::Umax, "Umax", K::Number, W::Main, "350"},
+    {F::setevoe, "setevoe", K::Selector, W::Main, "0"},
+    {F::F, "F", K::Number, W::Main, "100"},
+    {F::Umirror, "Umirror", K::Number, W::Main, "125"},
+    {F::Utrmax, "Utrmax", K::Number, W::Main, "600"},
+    {F::j, "j", K::Number, W::Main, "5"},
+    {F::Rds, "Rds", K::Number, W::Main, "1.2"},
+    {F::Unas, "Unas", K::Number, W::Main, "1"},
+    {F::rds, "rds", K::Selector, W::Main, "1"},
+    {F::Iccm, "Iccm", K::Number, W::Main, "50"},
+    {F::U21, "U21", K::Number, W::Main, "24"},
+    {F::U22, "U22", K::Number, W::Main, "14"},
+    {F::U23, "U23", K::Number, W::Main, ""},
+    {F::U24, "U24", K::Number, W::Main, ""},
+    {F::U25, "U25", K::Number, W::Main, ""},
+    {F::I21, "I21", K::Number, W::Main, "2"},
+    {F::I22, "I22", K::Number, W::Main, "0,02"},
+    {F::I23, "I23", K::Number, W::Main, ""},
+    {F::I24, "I24", K::Number, W::Main, ""},
+    {F::I25, "I25", K::Number, W::Main, ""},
+    {F::Ud1, "Ud1", K::Number, W::Main, "0,8"},
+    {F::Ud2, "Ud2", K::Number, W::Main, "0,8"},
+    {F::Ud3, "Ud3", K::Number, W::Main, ""},
+    {F::Ud4, "Ud4", K::Number, W::Main, ""},
+    {F::Ud5, "Ud5", K::Number, W::Main, ""},
+    {F::d11, "d11", K::Number, W::Main, "0,38"},
+    {F::d21, "d21", K::Number, W::Main, "0,6"},
+    {F::d22, "d22", K::Number, W::Main, "0,2"},
+    {F::d23, "d23", K::Number, W::Main, ""},
+    {F::d24, "d24", K::Number, W::Main, ""},
+    {F::d25, "d25", K::Number, W::Main, ""},
+    {F::Uclamp, "Uclamp", K::Number, W::Clamper, "100"},
+    {F::Ceq, "Ceq", K::Number, W::Clamper, "64"},
+    {F::Ls, "Ls", K::Number, W::Clamper, "31"},
+    {F::TL1, "TL1", K::Number, W::Clamper, "2"},
+    {F::TLs, "TLs", K::Number, W::Clamper, "0,28"},
 
-    {F::OD, "OD", K::CoreData, W::Main, 1120, 0, ""},
-    {F::ID, "ID", K::CoreData, W::Main, 1021, 0, ""},
-    {F::H, "H", K::CoreData, W::Main, 1022, 0, ""},
-    {F::Ae, "Ae", K::CoreData, W::Main, 1028, 0, ""},
-    {F::An, "An", K::CoreData, W::Main, 1029, 0, ""},
-    {F::le, "le", K::CoreData, W::Main, 1030, 0, ""},
-    {F::Ve, "Ve", K::CoreData, W::Main, 1031, 0, ""},
+    {F::OD, "OD", K::CoreData, W::Main, ""},
+    {F::ID, "ID", K::CoreData, W::Main, ""},
+    {F::H, "H", K::CoreData, W::Main, ""},
+    {F::Ae, "Ae", K::CoreData, W::Main, ""},
+    {F::An, "An", K::CoreData, W::Main, ""},
+    {F::le, "le", K::CoreData, W::Main, ""},
+    {F::Ve, "Ve", K::CoreData, W::Main, ""},
 
-    {F::AL, "AL", K::Result, W::Main, 1079, 0, ""},
-    {F::mue, "mue", K::Result, W::Main, 1081, 0, ""},
-    {F::Bm, "Bm", K::Result, W::Main, 1080, 0, ""},
-    {F::Pcore, "Pcore", K::Result, W::Main, 1102, 0, ""},
-    {F::Kw, "Kw", K::Result, W::Main, 1071, 0, ""},
-    {F::L1, "L1", K::Result, W::Main, 1077, 0, ""},
-    {F::L1_unit, "L1_unit", K::Result, W::Main, 1084, 0, ""},
-    {F::N1, "N1", K::Result, W::Main, 1078, 0, ""},
-    {F::wire1, "wire1", K::Result, W::Main, 1075, 0, ""},
-    {F::j1, "j1", K::Result, W::Main, 1125, 0, ""},
-    {F::Uref, "Uref", K::Result, W::Main, 1092, 0, ""},
-    {F::Uspike, "Uspike", K::Result, W::Main, 1095, 0, ""},
-    {F::Ipk, "Ipk", K::Result, W::Main, 1086, 0, ""},
-    {F::Cmin, "Cmin", K::Result, W::Main, 1089, 0, ""},
-    {F::Iin_min, "Iin_min", K::Result, W::Main, 1085, 0, ""},
-    {F::Iin_nom, "Iin_nom", K::Result, W::Main, 1097, 0, ""},
-    {F::Iin_max, "Iin_max", K::Result, W::Main, 1088, 0, ""},
-    {F::Dmin, "Dmin", K::Result, W::Main, 1074, 0, ""},
-    {F::Dnom, "Dnom", K::Result, W::Main, 1082, 0, ""},
-    {F::Dmax, "Dmax", K::Result, W::Main, 1076, 0, ""},
-    {F::Kc_min, "Kc_min", K::Result, W::Main, 1008, 0, ""},
-    {F::Kc_nom, "Kc_nom", K::Result, W::Main, 1013, 0, ""},
-    {F::Kc_max, "Kc_max", K::Result, W::Main, 1014, 0, ""},
-    {F::N21, "N21", K::Result, W::Main, 1090, 0, ""},
-    {F::N22, "N22", K::Result, W::Main, 1093, 0, ""},
-    {F::N23, "N23", K::Result, W::Main, 1098, 0, ""},
-    {F::N24, "N24", K::Result, W::Main, 1100, 0, ""},
-    {F::N25, "N25", K::Result, W::Main, 1107, 0, ""},
-    {F::wire21, "wire21", K::Result, W::Main, 1091, 0, ""},
-    {F::wire22, "wire22", K::Result, W::Main, 1094, 0, ""},
-    {F::wire23, "wire23", K::Result, W::Main, 1099, 0, ""},
-    {F::wire24, "wire24", K::Result, W::Main, 1101, 0, ""},
-    {F::wire25, "wire25", K::Result, W::Main, 1108, 0, ""},
-    {F::U21_out, "U21_out", K::Result, W::Main, 1083, 0, ""},
-    {F::U22_out, "U22_out", K::Result, W::Main, 1104, 0, ""},
-    {F::U23_out, "U23_out", K::Result, W::Main, 1105, 0, ""},
-    {F::U24_out, "U24_out", K::Result, W::Main, 1106, 0, ""},
-    {F::U25_out, "U25_out", K::Result, W::Main, 1109, 0, ""},
-    {F::Ud21_rev, "Ud21_rev", K::Result, W::Main, 1114, 0, ""},
-    {F::Ud22_rev, "Ud22_rev", K::Result, W::Main, 1115, 0, ""},
-    {F::Ud23_rev, "Ud23_rev", K::Result, W::Main, 1116, 0, ""},
-    {F::Ud24_rev, "Ud24_rev", K::Result, W::Main, 1117, 0, ""},
-    {F::Ud25_rev, "Ud25_rev", K::Result, W::Main, 1118, 0, ""},
-    {F::Ic21, "Ic21", K::Result, W::Main, 1087, 0, ""},
-    {F::Ic22, "Ic22", K::Result, W::Main, 1110, 0, ""},
-    {F::Ic23, "Ic23", K::Result, W::Main, 1111, 0, ""},
-    {F::Ic24, "Ic24", K::Result, W::Main, 1112, 0, ""},
-    {F::Ic25, "Ic25", K::Result, W::Main, 1113, 0, ""},
-    {F::j21, "j21", K::Result, W::Main, 1119, 0, ""},
-    {F::j22, "j22", K::Result, W::Main, 1121, 0, ""},
-    {F::j23, "j23", K::Result, W::Main, 1122, 0, ""},
-    {F::j24, "j24", K::Result, W::Main, 1123, 0, ""},
-    {F::j25, "j25", K::Result, W::Main, 1124, 0, ""},
+    {F::AL, "AL", K::Result, W::Main, ""},
+    {F::mue, "mue", K::Result, W::Main, ""},
+    {F::Bm, "Bm", K::Result, W::Main, ""},
+    {F::Pcore, "Pcore", K::Result, W::Main, ""},
+    {F::Kw, "Kw", K::Result, W::Main, ""},
+    {F::L1, "L1", K::Result, W::Main, ""},
+    {F::L1_unit, "L1_unit", K::Result, W::Main, ""},
+    {F::N1, "N1", K::Result, W::Main, ""},
+    {F::wire1, "wire1", K::Result, W::Main, ""},
+    {F::j1, "j1", K::Result, W::Main, ""},
+    {F::Uref, "Uref", K::Result, W::Main, ""},
+    {F::Uspike, "Uspike", K::Result, W::Main, ""},
+    {F::Ipk, "Ipk", K::Result, W::Main, ""},
+    {F::Cmin, "Cmin", K::Result, W::Main, ""},
+    {F::Iin_min, "Iin_min", K::Result, W::Main, ""},
+    {F::Iin_nom, "Iin_nom", K::Result, W::Main, ""},
+    {F::Iin_max, "Iin_max", K::Result, W::Main, ""},
+    {F::Dmin, "Dmin", K::Result, W::Main, ""},
+    {F::Dnom, "Dnom", K::Result, W::Main, ""},
+    {F::Dmax, "Dmax", K::Result, W::Main, ""},
+    {F::Kc_min, "Kc_min", K::Result, W::Main, ""},
+    {F::Kc_nom, "Kc_nom", K::Result, W::Main, ""},
+    {F::Kc_max, "Kc_max", K::Result, W::Main, ""},
+    {F::N21, "N21", K::Result, W::Main, ""},
+    {F::N22, "N22", K::Result, W::Main, ""},
+    {F::N23, "N23", K::Result, W::Main, ""},
+    {F::N24, "N24", K::Result, W::Main, ""},
+    {F::N25, "N25", K::Result, W::Main, ""},
+    {F::wire21, "wire21", K::Result, W::Main, ""},
+    {F::wire22, "wire22", K::Result, W::Main, ""},
+    {F::wire23, "wire23", K::Result, W::Main, ""},
+    {F::wire24, "wire24", K::Result, W::Main, ""},
+    {F::wire25, "wire25", K::Result, W::Main, ""},
+    {F::U21_out, "U21_out", K::Result, W::Main, ""},
+    {F::U22_out, "U22_out", K::Result, W::Main, ""},
+    {F::U23_out, "U23_out", K::Result, W::Main, ""},
+    {F::U24_out, "U24_out", K::Result, W::Main, ""},
+    {F::U25_out, "U25_out", K::Result, W::Main, ""},
+    {F::Ud21_rev, "Ud21_rev", K::Result, W::Main, ""},
+    {F::Ud22_rev, "Ud22_rev", K::Result, W::Main, ""},
+    {F::Ud23_rev, "Ud23_rev", K::Result, W::Main, ""},
+    {F::Ud24_rev, "Ud24_rev", K::Result, W::Main, ""},
+    {F::Ud25_rev, "Ud25_rev", K::Result, W::Main, ""},
+    {F::Ic21, "Ic21", K::Result, W::Main, ""},
+    {F::Ic22, "Ic22", K::Result, W::Main, ""},
+    {F::Ic23, "Ic23", K::Result, W::Main, ""},
+    {F::Ic24, "Ic24", K::Result, W::Main, ""},
+    {F::Ic25, "Ic25", K::Result, W::Main, ""},
+    {F::j21, "j21", K::Result, W::Main, ""},
+    {F::j22, "j22", K::Result, W::Main, ""},
+    {F::j23, "j23", K::Result, W::Main, ""},
+    {F::j24, "j24", K::Result, W::Main, ""},
+    {F::j25, "j25", K::Result, W::Main, ""},
 
-    {F::coreToSelect, "coreToSelect", K::Name, W::None, 0, 0, "D 27,69"},
+    {F::coreToSelect, "coreToSelect", K::Name, W::None, "D 27,69"},
 }};
 
 constexpr bool TableIsInFieldOrder() {
@@ -204,6 +205,37 @@ DesignRecord::DesignRecord() {
   }
 }
 
+namespace {
+
+// The common short decimal ("200", "0.02", "65.4") without the general
+// conversion: at most 15 digits make a mantissa below 2^53, and a power of
+// ten up to 10^22 is exact, so one division gives the correctly rounded value
+// that from_chars gives. Nothing for anything else (an exponent, more digits).
+std::optional<double> ShortDecimal(std::string_view s) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::uint64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  std::size_t i = 0;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (IsDigit(c)) {
+      if (++digits > 15) return std::nullopt;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      decimals += point;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || (i < s.size() && (s[i] == 'e' || s[i] == 'E'))) return std::nullopt;
+  return static_cast<double>(mantissa) / kPow10[decimals];
+}
+
+}  // namespace
+
 double ParseDouble(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && IsCSpace(text[i])) ++i;
@@ -221,6 +253,8 @@ double ParseDouble(std::string_view text) {
               (rest.size() > 3 && rest[2] == '.' && IsHexDigit(rest[3])));
   if (hex) {
     r = std::from_chars(first + 2, last, value, std::chars_format::hex);
+  } else if (const std::optional<double> quick = ShortDecimal(rest)) {
+    return negative ? -*quick : *quick;
   } else {
     r = std::from_chars(first, last, value, std::chars_format::general);
   }

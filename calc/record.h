@@ -2,7 +2,7 @@
 // exactly as the window shows it, plus the two radio-pair selectors.
 //
 // One table (kFields) names every field once: its key, its kind and the
-// control that shows it. The project file, the window binding and the CLI
+// window that shows it. The project file, the window binding and the CLI
 // all walk that table.
 #pragma once
 
@@ -63,8 +63,6 @@ struct FieldInfo {
   std::string_view key;
   FieldKind kind;
   Window window;       // the window whose control shows the field
-  int controlId;       // edit, static or list; for a selector the radio meaning 0
-  int altControlId;    // for a selector the radio meaning 1, else 0
   std::string_view defaultText;  // UTF-8; selectors hold their default as text
 };
 

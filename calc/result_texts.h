@@ -11,7 +11,7 @@ namespace quenmar {
 FixedText InductanceValue(double uH);
 std::string_view InductanceUnit(double uH);  // "мГн" or "мкГн"
 
-// Tooltip of region 1077: the largest primary inductance that keeps the
+// The inductance-limit tooltip: the largest primary inductance that keeps the
 // current fully discontinuous, from the required inductance [uH].
 FixedText InductanceLimitTip(double lreqUh);
 

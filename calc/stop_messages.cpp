@@ -71,6 +71,8 @@ constexpr std::array<StopText, static_cast<std::size_t>(StopReason::Count)> kSto
      "Увеличьте питание (мин., ном., макс.), В или уменьшите отраженное напряжение, не более, В."},
     {StopReason::Undefined, "Результаты расчета для этих исходных данных не определены.",
      "Проверьте исходные данные."},
+    // The input's own caption makes this text (NotFiniteMessage).
+    {StopReason::NotFinite, "", ""},
 }};
 
 constexpr bool StopTextsInOrder() {
@@ -133,6 +135,11 @@ std::string StopMessage(StopReason reason, int row) {
   out += kStopped;
   AppendWithRow(out, t.fix, row);
   return out;
+}
+
+std::string Message(const Failure<StopReason>& stop) {
+  if (stop.reason == StopReason::NotFinite) return NotFiniteMessage(FieldByKey(stop.subject));
+  return StopMessage(stop.reason, stop.row);
 }
 
 std::string NotFiniteMessage(Field field) {

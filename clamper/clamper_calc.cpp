@@ -1,11 +1,11 @@
 #include "clamper/clamper_calc.h"
 
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
 #include <utility>
 
+#include "calc/format.h"
 #include "calc/record.h"
 
 namespace quenmar {
@@ -14,13 +14,13 @@ namespace {
 using CF = ClampField;
 
 constexpr std::array<ClampFieldInfo, kClampFieldCount> kClampFields{{
-    {CF::Uref, 1001, "Uref"},        {CF::Uclamp, 1004, "Uclamp"},    {CF::Ipk, 1005, "Ipk"},
-    {CF::Ls, 1006, "Ls"},            {CF::F, 1009, "F"},              {CF::Ceq, 1017, "Ceq"},
-    {CF::Cclamp, 1019, "Cclamp"},    {CF::L1, 1011, "L1"},            {CF::L1unit, 1000, "L1unit"},
-    {CF::TL1, 1012, "TL1"},          {CF::TLs, 1014, "TLs"},          {CF::Result1007, 1007, "1007"},
-    {CF::R1008, 1008, "1008"},       {CF::P1016, 1016, "1016"},       {CF::Diode1010, 1010, "1010"},
-    {CF::R1025, 1025, "1025"},       {CF::P1026, 1026, "1026"},       {CF::Ceq1013, 1013, "1013"},
-    {CF::Ls1015, 1015, "1015"},      {CF::Label1022, 1022, "1022"},   {CF::Unit1023, 1023, "1023"},
+    {CF::Uref, "Uref"},   {CF::Uclamp, "Uclamp"}, {CF::Ipk, "Ipk"},
+    {CF::Ls, "Ls"},       {CF::F, "F"},           {CF::Ceq, "Ceq"},
+    {CF::Cclamp, "Cclamp"}, {CF::L1, "L1"},       {CF::L1unit, "L1unit"},
+    {CF::TL1, "TL1"},     {CF::TLs, "TLs"},       {CF::Result, ""},
+    {CF::Resistor, ""},   {CF::ResistorPower, ""}, {CF::Diode, ""},
+    {CF::FastResistor, ""}, {CF::FastResistorPower, ""}, {CF::CeqFound, ""},
+    {CF::LsFound, ""},    {CF::ResultCaption, ""}, {CF::ResultUnit, ""},
 }};
 
 constexpr bool ClampTableIsInFieldOrder() {
@@ -30,13 +30,16 @@ constexpr bool ClampTableIsInFieldOrder() {
 }
 static_assert(ClampTableIsInFieldOrder(), "kClampFields must list every field in ClampField order");
 
-constexpr bool ClampNamesAreDistinct() {
-  for (std::size_t i = 0; i < kClampFields.size(); ++i)
+constexpr bool ClampSymbolsAreDistinct() {
+  for (std::size_t i = 0; i < kClampFields.size(); ++i) {
+    if (IsClampInput(kClampFields[i].field) == kClampFields[i].symbol.empty()) return false;
     for (std::size_t k = i + 1; k < kClampFields.size(); ++k)
-      if (kClampFields[i].name == kClampFields[k].name) return false;
+      if (!kClampFields[i].symbol.empty() && kClampFields[i].symbol == kClampFields[k].symbol)
+        return false;
+  }
   return true;
 }
-static_assert(ClampNamesAreDistinct(), "a name in kClampFields must select one field");
+static_assert(ClampSymbolsAreDistinct(), "every input, and only an input, has a symbol of its own");
 
 constexpr std::array<ClampExchange, 10> kExchange{{
     {Field::Uref, CF::Uref, false},     {Field::L1, CF::L1, false},
@@ -120,12 +123,6 @@ Stop RequireLogOfRatio(double lnRatio, std::initializer_list<CF> inputs) {
                  "Проверьте значения в полях " + QuotedList(inputs) + ".");
 }
 
-std::string Fixed(double v, int decimals) {
-  char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  return std::string(buf, r.ptr);
-}
-
 // The capacitor [nF] with as many decimals as its size warrants.
 std::string CapacitorText(double c) {
   if (c < 10) return Fixed(c, 3);
@@ -153,7 +150,7 @@ struct Drain {
 
 Stop DirectMode(ClamperFields& fields, double uref, double uclamp, double ipk, double ls, double f,
                 double ceq) {
-  const auto written = {CF::Result1007, CF::R1008, CF::P1016, CF::Diode1010, CF::R1025, CF::P1026};
+  const auto written = {CF::Result, CF::Resistor, CF::ResistorPower, CF::Diode, CF::FastResistor, CF::FastResistorPower};
   auto fail = [&](std::string m) { return Fail(fields, written, std::move(m)); };
 
   for (auto [field, v] : Checks{{CF::Uref, uref}, {CF::Uclamp, uclamp}, {CF::Ipk, ipk},
@@ -179,19 +176,19 @@ Stop DirectMode(ClamperFields& fields, double uref, double uclamp, double ipk, d
     if (auto stop = RequireFiniteStep(v, {CF::Uref, CF::Uclamp, CF::Ls, CF::Ipk, CF::F}))
       return fail(*stop);
 
-  fields[CF::Result1007] = CapacitorText(c);
-  fields[CF::Cclamp] = fields[CF::Result1007];
-  fields[CF::R1008] = Fixed(ripple.r, 3);
-  fields[CF::P1016] = Fixed(ripple.p, 3);
-  fields[CF::R1025] = Fixed(fast.r, 3);
-  fields[CF::P1026] = Fixed(fast.p, 3);
-  fields[CF::Diode1010] = DiodeFor(ipk);
+  fields[CF::Result] = CapacitorText(c);
+  fields[CF::Cclamp] = fields[CF::Result];
+  fields[CF::Resistor] = Fixed(ripple.r, 3);
+  fields[CF::ResistorPower] = Fixed(ripple.p, 3);
+  fields[CF::FastResistor] = Fixed(fast.r, 3);
+  fields[CF::FastResistorPower] = Fixed(fast.p, 3);
+  fields[CF::Diode] = DiodeFor(ipk);
   return std::nullopt;
 }
 
 Stop ReverseMode(ClamperFields& fields, double uref, double ipk, double ls, double f, double cclamp,
                  double ceq) {
-  const auto written = {CF::Result1007, CF::R1008, CF::P1016, CF::Diode1010};
+  const auto written = {CF::Result, CF::Resistor, CF::ResistorPower, CF::Diode};
   auto fail = [&](std::string m) { return Fail(fields, written, std::move(m)); };
 
   for (auto [field, v] : Checks{{CF::Uref, uref}, {CF::Ipk, ipk}, {CF::Ls, ls}, {CF::F, f},
@@ -217,10 +214,10 @@ Stop ReverseMode(ClamperFields& fields, double uref, double ipk, double ls, doub
     if (auto stop = RequireFiniteStep(v, {CF::Uref, CF::Ipk, CF::Ls, CF::F, CF::Cclamp}))
       return fail(*stop);
 
-  fields[CF::Result1007] = Fixed(u, 1);
-  fields[CF::R1008] = Fixed(ripple.r, 3);
-  fields[CF::P1016] = Fixed(ripple.p, 3);
-  fields[CF::Diode1010] = DiodeFor(ipk);
+  fields[CF::Result] = Fixed(u, 1);
+  fields[CF::Resistor] = Fixed(ripple.r, 3);
+  fields[CF::ResistorPower] = Fixed(ripple.p, 3);
+  fields[CF::Diode] = DiodeFor(ipk);
   return std::nullopt;
 }
 
@@ -241,8 +238,8 @@ void HandBackToDesign(const ClamperFields& fields, DesignRecord& design) {
 
 void ApplyClampMode(ClamperFields& fields) {
   const bool reverse = fields.mode == 1;
-  fields[CF::Label1022] = reverse ? "Амплитуда выброса" : "Емкость конденсатора";
-  fields[CF::Unit1023] = reverse ? "В" : "нФ";
+  fields[CF::ResultCaption] = reverse ? "Амплитуда выброса" : "Емкость конденсатора";
+  fields[CF::ResultUnit] = reverse ? "В" : "нФ";
 }
 
 std::optional<std::string> CalcClamp(ClamperFields& fields) {
@@ -259,7 +256,7 @@ std::optional<std::string> CalcClamp(ClamperFields& fields) {
 }
 
 std::optional<std::string> CalcParasitics(ClamperFields& fields, bool transferToInputs) {
-  const auto written = {CF::Ceq1013, CF::Ls1015};
+  const auto written = {CF::CeqFound, CF::LsFound};
   auto fail = [&](std::string m) { return Fail(fields, written, std::move(m)); };
 
   double l1 = ConvertNumber(fields[CF::L1]);
@@ -278,11 +275,11 @@ std::optional<std::string> CalcParasitics(ClamperFields& fields, bool transferTo
   for (double v : {l1, ceq, ls})
     if (auto stop = RequireFiniteStep(v, {CF::L1, CF::TL1, CF::TLs})) return fail(*stop);
 
-  fields[CF::Ceq1013] = Fixed(ceq, 2);
-  fields[CF::Ls1015] = Fixed(ls, 2);
+  fields[CF::CeqFound] = Fixed(ceq, 2);
+  fields[CF::LsFound] = Fixed(ls, 2);
   if (transferToInputs) {
-    fields[CF::Ceq] = fields[CF::Ceq1013];
-    fields[CF::Ls] = fields[CF::Ls1015];
+    fields[CF::Ceq] = fields[CF::CeqFound];
+    fields[CF::Ls] = fields[CF::LsFound];
   }
   return std::nullopt;
 }

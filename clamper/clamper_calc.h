@@ -17,22 +17,24 @@ namespace quenmar {
 enum class ClampField : std::uint8_t {
   // inputs
   Uref, Uclamp, Ipk, Ls, F, Ceq, Cclamp, L1, L1unit, TL1, TLs,
-  // results
-  Result1007, R1008, P1016, Diode1010, R1025, P1026, Ceq1013, Ls1015,
-  // captions of result 1007 (label 1022, unit 1023)
-  Label1022, Unit1023,
+  // results: the capacitor [nF] (direct mode) or the spike amplitude [V]
+  // (reverse mode), the discharge resistor [kOhm] and its power [W], the
+  // diode, the resistor and power with a fast diode (direct mode only), the
+  // drain capacitance [pF] and leakage inductance [uH] found from the ringing
+  Result, Resistor, ResistorPower, Diode, FastResistor, FastResistorPower, CeqFound, LsFound,
+  // the caption and unit of Result, which follow the mode
+  ResultCaption, ResultUnit,
   Count
 };
 inline constexpr std::size_t kClampFieldCount = static_cast<std::size_t>(ClampField::Count);
 
+inline constexpr bool IsClampInput(ClampField f) { return f < ClampField::Result; }
+
 struct ClampFieldInfo {
   ClampField field;
-  int controlId;
-  // Name outside the window (command line): the symbol of an input, the
-  // control id of a result or caption.
-  std::string_view name;
+  std::string_view symbol;  // of an input (Uref, Uclamp, ... TLs); empty for the rest
 };
-// Field -> control id and name, in ClampField order.
+// Every field with its symbol, in ClampField order.
 std::span<const ClampFieldInfo, kClampFieldCount> ClampFields();
 
 struct ClamperFields {
@@ -54,7 +56,7 @@ void CopyDesignIn(const DesignRecord& design, ClamperFields& fields);
 void HandBackToDesign(const ClamperFields& fields, DesignRecord& design);
 
 // Label and unit of result 1007 for the mode: "Емкость конденсатора"/"нФ" or
-// "Амплитуда выброса"/"В"; written into Label1022 and Unit1023.
+// "Амплитуда выброса"/"В"; written into ResultCaption and ResultUnit.
 void ApplyClampMode(ClamperFields& fields);
 
 // Every input is read by the number rule (a "," becomes "." in the field).
@@ -67,10 +69,10 @@ void ApplyClampMode(ClamperFields& fields);
 // "<what is wrong>.\nРасчет прерван.\n<what to correct>". Inputs are never
 // changed by a stopped calculation beyond the comma replacement.
 //
-// Direct mode writes 1007, 1008, 1016, 1010, 1025, 1026 and Cclamp (= 1007);
-// reverse mode writes 1007, 1008, 1016 and 1010 and leaves 1025 and 1026.
+// Direct mode writes every clamp result and Cclamp (= Result); reverse mode
+// leaves FastResistor and FastResistorPower as they were.
 std::optional<std::string> CalcClamp(ClamperFields& fields);
-// Writes 1013 and 1015; with transferToInputs also Ceq and Ls.
+// Writes CeqFound and LsFound; with transferToInputs also Ceq and Ls.
 std::optional<std::string> CalcParasitics(ClamperFields& fields, bool transferToInputs);
 
 }  // namespace quenmar

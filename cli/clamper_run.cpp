@@ -2,12 +2,6 @@
 
 namespace quenmar {
 
-namespace {
-
-bool IsInput(ClampField f) { return f < ClampField::Result1007; }
-
-}  // namespace
-
 ClamperRun RunClamperAsOpened(ClamperFields fields) {
   ClamperRun run{std::move(fields), {}};
   ApplyClampMode(run.fields);
@@ -25,16 +19,16 @@ ClamperRun OpenClamper(const DesignRecord& design, bool reverse) {
 
 const ClampFieldInfo* FindClampInput(std::string_view name) {
   for (const ClampFieldInfo& info : ClampFields())
-    if (IsInput(info.field) && info.name == name) return &info;
+    if (IsClampInput(info.field) && info.symbol == name) return &info;
   return nullptr;
 }
 
 std::string ClampInputNames() {
   std::string names;
   for (const ClampFieldInfo& info : ClampFields()) {
-    if (!IsInput(info.field)) continue;
+    if (!IsClampInput(info.field)) continue;
     if (!names.empty()) names += ", ";
-    names += info.name;
+    names += info.symbol;
   }
   return names;
 }

@@ -1,7 +1,5 @@
 #include "cli/headless_run.h"
 
-#include <vector>
-
 #include "project/project_file.h"
 
 namespace quenmar {
@@ -16,20 +14,6 @@ std::string PathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string SelectProjectCore(const CCoreLibrary& library, DesignRecord& record) {
-  std::vector<std::string> names = SortedNames(library.GetNames());
-  const int index = SavedCoreIndex(names, record[Field::coreToSelect]);
-  if (index < 0 || static_cast<std::size_t>(index) >= names.size()) {
-    return "Сердечник «" + record[Field::coreToSelect] +
-           "» не найден в базе, а в базе меньше семи сердечников: выбрать нечего.";
-  }
-  const std::string& name = names[static_cast<std::size_t>(index)];
-  record[Field::core] = name;
-  for (Field f : {Field::OD, Field::ID, Field::H, Field::Ae, Field::le})
-    record[f] = library.GetValue(name, Info(f).key);
-  return {};
-}
-
 HeadlessError RunProject(const std::filesystem::path& project, const std::filesystem::path& library,
                          const CalcOptions& options, HeadlessRun& run) {
   if (!ReadProjectFile(project, run.record))
@@ -43,8 +27,8 @@ HeadlessError RunProject(const std::filesystem::path& project, const std::filesy
     return {"Не удалось прочитать файл базы данных сердечников: " + PathText(library)};
   }
 
-  if (std::string reason = SelectProjectCore(cores, run.record); !reason.empty())
-    return {std::move(reason)};
+  if (const auto selected = SelectProjectCore(cores, run.record); !selected)
+    return {Message(selected.failure())};
 
   run.outcome = Calculate(run.record, options, run.material);
   return {};

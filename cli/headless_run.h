@@ -18,12 +18,6 @@ struct HeadlessRun {
   MaterialState material;
 };
 
-// Selects in the sorted library list the core named by record's coreToSelect
-// (first name beginning with it, else the seventh entry) and copies its name
-// into core and its data into OD, ID, H, Ae and le. Returns a Russian reason
-// when no entry can be selected; the record is then untouched.
-std::string SelectProjectCore(const CCoreLibrary& library, DesignRecord& record);
-
 struct HeadlessError {
   std::string message;  // Russian, for stderr; empty after a run
 };

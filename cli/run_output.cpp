@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "project/project_file.h"
+#include "ui/ids/window_ids.h"
 
 namespace quenmar {
 
@@ -16,6 +17,19 @@ std::string IntText(long long value) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, r.ptr);
+}
+
+// The shortest text that reads back as the same double.
+std::string NumberText(double value) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+// A clamper field outside the window: an input by its symbol, a result or
+// caption by the control that shows it.
+std::string ClampName(const ClampFieldInfo& info) {
+  return IsClampInput(info.field) ? std::string(info.symbol) : IntText(ui::ClampControl(info.field));
 }
 
 // The fields printed, in order: persisted, core data, results.
@@ -81,7 +95,7 @@ void AppendNamesText(std::string& out, const DesignRecord& record) {
 
 void AppendClamperText(std::string& out, const ClamperRun& run) {
   for (const ClampFieldInfo& info : ClampFields())
-    AppendLine(out, "clamper." + std::string(info.name), run.fields[info.field]);
+    AppendLine(out, "clamper." + ClampName(info), run.fields[info.field]);
   for (const std::string& message : run.messages) AppendLine(out, "clamper.message", message);
 }
 
@@ -117,10 +131,98 @@ void AppendNamesJson(std::string& out, const DesignRecord& record) {
 void AppendClamperJson(std::string& out, const ClamperRun& run) {
   out += "  \"clamper\": {\n";
   for (const ClampFieldInfo& info : ClampFields())
-    out += "    " + JsonString(info.name) + ": " + JsonString(run.fields[info.field]) + ",\n";
+    out += "    " + JsonString(ClampName(info)) + ": " + JsonString(run.fields[info.field]) + ",\n";
   out += "    \"messages\": ";
   AppendJsonTexts(out, run.messages, "    ");
   out += "\n  }";
+}
+
+// The members of one JSON object, one per line at the given indent.
+class JsonObject {
+ public:
+  JsonObject(std::string& out, std::string_view indent) : out_(out), indent_(indent) {
+    out_ += '{';
+  }
+  JsonObject& Number(std::string_view key, double v) { return Raw(key, NumberText(v)); }
+  JsonObject& Raw(std::string_view key, std::string_view text) {
+    Key(key);
+    out_ += text;
+    return *this;
+  }
+  // The opening of a nested value: its text follows.
+  std::string& Key(std::string_view key) {
+    out_ += first_ ? "\n" : ",\n";
+    first_ = false;
+    out_ += indent_;
+    out_ += "  \"";
+    out_ += key;
+    out_ += "\": ";
+    return out_;
+  }
+  void Close() {
+    out_ += '\n';
+    out_ += indent_;
+    out_ += '}';
+  }
+
+ private:
+  std::string& out_;
+  std::string indent_;
+  bool first_ = true;
+};
+
+// {"min": ..., "nom": ..., "max": ...} on one line.
+template <class Get>
+std::string PointsJson(const DesignResult& r, Get get) {
+  return "{\"min\": " + NumberText(get(r.At(SupplyPoint::Min))) +
+         ", \"nom\": " + NumberText(get(r.At(SupplyPoint::Nom))) +
+         ", \"max\": " + NumberText(get(r.At(SupplyPoint::Max))) + "}";
+}
+
+void AppendValuesJson(std::string& out, const DesignResult& r) {
+  JsonObject v(out, "  ");
+  v.Raw("bus_V", PointsJson(r, [](const OperatingPoint& p) { return p.bus; }))
+      .Number("input_energy_uJ", r.energy)
+      .Number("skin_depth_mm", r.skinDepth)
+      .Number("L1_target_uH", r.L1target)
+      .Number("H_A_per_m", r.H)
+      .Number("mu_eff", r.mu)
+      .Number("AL_nH", 1000 * r.AL)
+      .Number("N1", r.N1)
+      .Number("L1_uH", r.L1)
+      .Number("reflected_V", r.reflected)
+      .Number("spike_V", r.spike)
+      .Number("switch_drop_V", r.switchDrop)
+      .Raw("duty", PointsJson(r, [](const OperatingPoint& p) { return p.duty; }))
+      .Raw("continuity", PointsJson(r, [](const OperatingPoint& p) { return p.continuity; }))
+      .Raw("Ipk_A", PointsJson(r, [](const OperatingPoint& p) { return p.Ipk; }))
+      .Raw("Iin_A", PointsJson(r, [](const OperatingPoint& p) { return p.Iin; }))
+      .Raw("I1rms_A", PointsJson(r, [](const OperatingPoint& p) { return p.I1rms; }))
+      .Number("Bac_T", r.Bac)
+      .Number("Bpk_T", r.Bpk)
+      .Number("core_loss_W", r.coreLoss)
+      .Raw("Cmin_uF", r.Cmin ? NumberText(*r.Cmin) : "null");
+  v.Key("primary") += "{\"wire_mm\": " + NumberText(r.primaryWire.diameter) +
+                      ", \"strands\": " + NumberText(r.primaryWire.strands) +
+                      ", \"J_A_per_mm2\": " + NumberText(r.J1) + "}";
+  std::string& list = v.Key("secondaries");
+  list += '[';
+  bool first = true;
+  for (std::size_t k = 0; k < kSecondaryCount; ++k) {
+    const SecondaryResult& s = r.secondaries[k];
+    if (!s.used) continue;
+    list += first ? "\n" : ",\n";
+    first = false;
+    list += "      {\"row\": " + IntText(static_cast<long long>(k) + 1) +
+            ", \"N\": " + NumberText(s.N) + ", \"wire_mm\": " + NumberText(s.wire.diameter) +
+            ", \"strands\": " + NumberText(s.wire.strands) +
+            ", \"Irms_A\": " + NumberText(s.Irms) + ", \"Ic_A\": " + NumberText(s.Ic) +
+            ", \"J_A_per_mm2\": " + NumberText(s.J) + ", \"Uout_V\": " + NumberText(s.Uout) +
+            ", \"Urev_V\": " + NumberText(s.Urev) + "}";
+  }
+  list += first ? "]" : "\n    ]";
+  v.Number("Kw", r.Kw);
+  v.Close();
 }
 
 }  // namespace
@@ -171,7 +273,8 @@ std::string FormatRunText(const DesignRecord& record, const CalcOutcome& outcome
   std::string out;
   out.reserve(4096);
   ForEachPrintedField([&](const FieldInfo& info) { AppendLine(out, info.key, FieldText(record, info)); });
-  for (const auto& [id, text] : outcome.tooltips) AppendLine(out, "tooltip." + IntText(id), text);
+  for (const auto& [tip, text] : outcome.tooltips)
+    for (int id : ui::TipRegions(tip)) AppendLine(out, "tooltip." + IntText(id), text);
   for (const std::string& message : outcome.messages) AppendLine(out, "message", message);
   if (extras.names) AppendNamesText(out, record);
   if (extras.clamper != nullptr) AppendClamperText(out, *extras.clamper);
@@ -192,14 +295,22 @@ std::string FormatRunJson(const DesignRecord& record, const CalcOutcome& outcome
     out += ",\n";
   });
   out += "  \"tooltips\": [";
-  for (std::size_t i = 0; i < outcome.tooltips.size(); ++i) {
-    out += i == 0 ? "\n" : ",\n";
-    out += "    {\"id\": " + IntText(outcome.tooltips[i].first) +
-           ", \"text\": " + JsonString(outcome.tooltips[i].second) + "}";
+  bool first = true;
+  for (const auto& [tip, text] : outcome.tooltips) {
+    for (int id : ui::TipRegions(tip)) {
+      out += first ? "\n" : ",\n";
+      first = false;
+      out += "    {\"id\": " + IntText(id) + ", \"text\": " + JsonString(text) + "}";
+    }
   }
-  out += outcome.tooltips.empty() ? "],\n" : "\n  ],\n";
+  out += first ? "],\n" : "\n  ],\n";
   out += "  \"messages\": ";
   AppendJsonTexts(out, outcome.messages, "  ");
+  out += ",\n  \"values\": ";
+  if (outcome.solution.ok())
+    AppendValuesJson(out, outcome.solution.result());
+  else
+    out += "null";
   if (extras.names) {
     out += ",\n";
     AppendNamesJson(out, record);

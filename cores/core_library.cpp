@@ -1,6 +1,7 @@
 #include "cores/core_library.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace quenmar {
@@ -109,43 +110,68 @@ CCoreLibrary::CCoreLibrary(std::filesystem::path file) : file_(std::move(file)) 
 bool CCoreLibrary::Load() {
   std::optional<std::string> bytes = ReadFileBytes(file_);
   if (!bytes) {
-    text_.clear();
+    SetText({});
     return false;
   }
-  text_ = Cp1251ToUtf8(*bytes);
+  SetText(Cp1251ToUtf8(*bytes));
   return true;
+}
+
+void CCoreLibrary::SetText(std::string text) {
+  text_ = std::move(text);
+  Parse();
+}
+
+void CCoreLibrary::Parse() {
+  cores_.clear();
+  const std::string_view text = text_;
+  WalkEntries(text, [&](const Entry& e) {
+    LibraryCore& core = cores_.emplace_back();
+    core.name = e.Name(text);
+    if (e.close != std::string_view::npos) {
+      const std::size_t bodyStart = e.close + 1;
+      const std::string_view body =
+          text.substr(bodyStart, NextHeaderLine(text, bodyStart) - bodyStart);
+      for (std::size_t i = 0; i < kCoreDataKeys.size(); ++i) {
+        if (std::optional<std::string_view> v = ValueInRecord(body, Info(kCoreDataKeys[i]).key)) {
+          core.text[i] = *v;
+          std::replace(core.text[i].begin(), core.text[i].end(), ',', '.');
+        }
+      }
+    }
+    const auto number = [&](std::size_t i) { return ParseDouble(core.text[i]); };
+    core.dims = {number(0), number(1), number(2), number(3), number(4)};
+    return false;
+  });
+}
+
+const LibraryCore* CCoreLibrary::Find(std::string_view name) const {
+  for (const LibraryCore& core : cores_)
+    if (core.name == name) return &core;
+  return nullptr;
 }
 
 std::vector<std::string> CCoreLibrary::GetNames() const {
   std::vector<std::string> names;
-  WalkEntries(text_, [&](const Entry& e) {
-    names.emplace_back(e.Name(text_));
-    return false;
-  });
+  names.reserve(cores_.size());
+  for (const LibraryCore& core : cores_) names.push_back(core.name);
   return names;
 }
 
 std::string CCoreLibrary::GetValue(std::string_view name, std::string_view key) const {
-  std::string_view text = text_;
-  std::optional<Entry> e = FindEntry(text, name);
-  if (!e || e->close == std::string_view::npos || key.empty()) return {};
-  std::size_t bodyStart = e->close + 1;
-  std::size_t bodyEnd = NextHeaderLine(text, bodyStart);
-  std::optional<std::string_view> v =
-      ValueInRecord(text.substr(bodyStart, bodyEnd - bodyStart), key);
-  if (!v) return {};
-  std::string value(*v);
-  std::replace(value.begin(), value.end(), ',', '.');
-  return value;
+  const LibraryCore* core = Find(name);
+  if (core == nullptr) return {};
+  for (std::size_t i = 0; i < kCoreDataKeys.size(); ++i)
+    if (Info(kCoreDataKeys[i]).key == key) return core->text[i];
+  return {};
 }
 
-std::string CCoreLibrary::AddCore(const CoreRecord& core) {
+Status<LibraryError> CCoreLibrary::AddCore(const CoreRecord& core) {
   if (core.name.find_first_of("[]\r\n") != std::string::npos)
-    return "Название сердечника не может содержать символы «[», «]» и перевод строки.";
+    return Failure<LibraryError>{LibraryError::NameBreaksRecord, 0, core.name, {}};
   for (const DataLine& line : kDataLines) {
     if ((core.*line.value).find_first_of("[\r\n") != std::string::npos)
-      return "Значение " + std::string(line.key) +
-             " не может содержать символ «[» и перевод строки.";
+      return Failure<LibraryError>{LibraryError::ValueBreaksRecord, 0, std::string(line.key), {}};
   }
   // A file edited by hand may lack the last line end; the new header must
   // still start a line of its own.
@@ -157,6 +183,7 @@ std::string CCoreLibrary::AddCore(const CoreRecord& core) {
     text_ += "\r\n";
   }
   text_ += "\r\n";
+  Parse();
   return {};
 }
 
@@ -166,6 +193,7 @@ void CCoreLibrary::RemoveCore(std::string_view name) {
   std::size_t from = e->close == std::string_view::npos ? e->open + 1 : e->close + 1;
   std::size_t end = NextHeaderLine(text_, from);
   text_.erase(e->open, end - e->open);
+  Parse();
 }
 
 WriteStatus CCoreLibrary::Save() const { return WriteFileBytes(file_, Utf8ToCp1251(text_)); }
@@ -182,6 +210,67 @@ int SavedCoreIndex(const std::vector<std::string>& sortedNames, std::string_view
     if (StartsWithIgnoringCase(sortedNames[i], name)) return static_cast<int>(i);
   constexpr std::size_t kFallback = 6;  // the seventh entry of the list
   return sortedNames.size() > kFallback ? static_cast<int>(kFallback) : -1;
+}
+
+void CopyCoreInto(const LibraryCore& core, DesignRecord& record) {
+  record[Field::core] = core.name;
+  for (std::size_t i = 0; i < kCoreDataKeys.size(); ++i) record[kCoreDataKeys[i]] = core.text[i];
+}
+
+Result<std::size_t, LibraryError> SelectProjectCore(const CCoreLibrary& library, DesignRecord& record) {
+  const std::vector<std::string> names = SortedNames(library.GetNames());
+  const int index = SavedCoreIndex(names, record[Field::coreToSelect]);
+  if (index < 0 || static_cast<std::size_t>(index) >= names.size())
+    return Failure<LibraryError>{LibraryError::NothingToSelect, 0, record[Field::coreToSelect], {}};
+  const auto i = static_cast<std::size_t>(index);
+  CopyCoreInto(*library.Find(names[i]), record);
+  return i;
+}
+
+bool IsPhysicalRing(const CoreDimensions& d) {
+  const auto positive = [](double v) { return std::isfinite(v) && v > 0; };
+  return positive(d.ID) && positive(d.OD) && d.OD > d.ID && positive(d.H) && positive(d.Ae) &&
+         positive(d.le);
+}
+
+Status<LibraryError> CheckNewCoreData(const CoreRecord& core) {
+  struct Check {
+    std::string_view key;
+    const std::string& text;
+  };
+  const Check values[] = {{"OD", core.OD}, {"ID", core.ID}, {"H", core.H}, {"Ae", core.Ae},
+                          {"le", core.le}};
+  const auto number = [](const std::string& text) {
+    std::string t = text;
+    return ConvertNumber(t);
+  };
+  for (const Check& c : values) {
+    const double v = number(c.text);
+    if (!std::isfinite(v) || !(v > 0))
+      return Failure<LibraryError>{LibraryError::NotPhysical, 0, std::string(c.key), {}};
+  }
+  if (!(number(core.OD) > number(core.ID)))
+    return Failure<LibraryError>{LibraryError::NotPhysical, 0, "OD", {}};
+  return {};
+}
+
+std::string Message(const Failure<LibraryError>& f) {
+  switch (f.reason) {
+    case LibraryError::NameBreaksRecord:
+      return "Название сердечника не может содержать символы «[», «]» и перевод строки.";
+    case LibraryError::ValueBreaksRecord:
+      return "Значение " + f.subject + " не может содержать символ «[» и перевод строки.";
+    case LibraryError::NotPhysical:
+      if (f.subject == "OD")
+        return "Наружный диаметр OD должен быть больше внутреннего диаметра ID.\n"
+               "Проверьте размеры сердечника.";
+      return "Значение " + f.subject + " должно быть конечным числом больше нуля.\n"
+             "Проверьте размеры и данные сердечника.";
+    case LibraryError::NothingToSelect:
+      return "Сердечник «" + f.subject +
+             "» не найден в базе, а в базе меньше семи сердечников: выбрать нечего.";
+  }
+  return {};
 }
 
 }  // namespace quenmar

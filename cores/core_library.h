@@ -1,13 +1,19 @@
 // The ring core library: the text of BaseRingCores.txt, kept whole in memory
-// (UTF-8) and searched on demand; additions and removals edit the text and
-// write it back whole.
+// (UTF-8) so that additions and removals edit it and write it back byte for
+// byte, and parsed once into typed cores after every change.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calc/design.h"
+#include "calc/record.h"
+#include "common/failure.h"
 #include "common/text_file.h"
 
 namespace quenmar {
@@ -21,36 +27,82 @@ struct CoreRecord {
   friend bool operator==(const CoreRecord&, const CoreRecord&) = default;
 };
 
+// Why the library refuses an operation.
+enum class LibraryError : std::uint8_t {
+  NameBreaksRecord,   // a name holding "[", "]" or a line break
+  ValueBreaksRecord,  // subject: the value's key; a value holding "[" or a line break
+  NotPhysical,        // subject: the key of the first value out of its range
+  NothingToSelect,    // subject: the name the design asks for
+};
+// The Russian text of a refusal.
+std::string Message(const Failure<LibraryError>& failure);
+
+// The keys of a core's data, in file order.
+inline constexpr std::array<Field, 5> kCoreDataKeys{Field::OD, Field::ID, Field::H, Field::Ae,
+                                                    Field::le};
+
+// One entry of the library as the window offers it.
+struct LibraryCore {
+  std::string name;
+  // OD, ID, H, Ae, le as the library holds them, with "," turned into "."
+  // (empty when the entry lacks the line).
+  std::array<std::string, kCoreDataKeys.size()> text;
+  CoreDimensions dims;  // the same by the number rule
+};
+
 class CCoreLibrary {
  public:
   explicit CCoreLibrary(std::filesystem::path file = std::filesystem::path(kLibraryFileName));
 
   // Reads the whole file; false (text left empty) when it cannot be opened.
   bool Load();
+  // Every entry in text order, names repeated as often as the file repeats them.
+  const std::vector<LibraryCore>& Cores() const { return cores_; }
   std::vector<std::string> GetNames() const;  // text order
+  // The first entry named name; nullptr when there is none.
+  const LibraryCore* Find(std::string_view name) const;
   // Value of key ("OD", "ID", "H", "Ae", "le") for the record named name, with
   // "," turned into "."; empty when the name, the key or its "=" is missing.
   std::string GetValue(std::string_view name, std::string_view key) const;
-  // Appends the seven-line record. Refuses (returns the Russian reason) a name
-  // holding "[" or "]" or a line break, or a value holding "[" or a line break;
-  // empty string on success.
-  std::string AddCore(const CoreRecord& core);
+  // Appends the seven-line record. Refuses a name holding "[" or "]" or a line
+  // break, or a value holding "[" or a line break, and then changes nothing.
+  Status<LibraryError> AddCore(const CoreRecord& core);
   void RemoveCore(std::string_view name);
   WriteStatus Save() const;
 
   const std::string& Text() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  void SetText(std::string text);
   const std::filesystem::path& File() const { return file_; }
 
  private:
+  void Parse();
+
   std::filesystem::path file_;
   std::string text_;
+  std::vector<LibraryCore> cores_;
 };
+
+// A new core must be a ring: OD > ID > 0, H > 0, Ae > 0 and le > 0, all
+// finite (by the number rule). The library keeps whatever its file holds;
+// this check is for what a user adds.
+Status<LibraryError> CheckNewCoreData(const CoreRecord& core);
+
+// Whether a library entry can be taken as a ring by what needs its outer
+// diameter and height (the calculation itself needs only ID, Ae and le).
+bool IsPhysicalRing(const CoreDimensions& dims);
 
 // Names sorted as the core list shows them (case-insensitive, Cyrillic included).
 std::vector<std::string> SortedNames(std::vector<std::string> names);
 // Index in the sorted list of the first name that begins with name (ignoring
 // case), else 6 (the seventh entry); -1 when the list is too short for that.
 int SavedCoreIndex(const std::vector<std::string>& sortedNames, std::string_view name);
+
+// Copies a core's name into core and its data into OD, ID, H, Ae and le.
+void CopyCoreInto(const LibraryCore& core, DesignRecord& record);
+
+// The core a design names (its coreToSelect) chosen in the sorted list as the
+// window does at start-up, and copied into the record; the index in the
+// sorted list. When no entry can be chosen the record is left untouched.
+Result<std::size_t, LibraryError> SelectProjectCore(const CCoreLibrary& library, DesignRecord& record);
 
 }  // namespace quenmar

@@ -47,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(index >= -1 && index < static_cast<int>(sorted.size()));
 
   const std::string before = library.Text();
-  const std::string refusal = library.AddCore(core);
+  const bool added = library.AddCore(core).ok();
   if (HasAny(core.name, "[]\r\n") || HasAny(core.OD + core.ID + core.H + core.Ae + core.le, "[\r\n")) {
-    Check(!refusal.empty());
+    Check(!added);
   }
-  if (refusal.empty()) {
+  if (added) {
     const std::string block = "[" + core.name + "]\r\nOD = " + core.OD + "\r\nID = " + core.ID + "\r\nH  = " +
                               core.H + "\r\nAe = " + core.Ae + "\r\nle = " + core.le + "\r\n\r\n";
     // A text whose last line lacks its end gets one, so the header starts a line.

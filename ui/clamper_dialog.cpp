@@ -7,7 +7,9 @@
 #include <QRadioButton>
 #include <array>
 
+#include "ui/ids/window_ids.h"
 #include "ui/modal.h"
+#include "ui/qt_text.h"
 #include "ui/tooltips.h"
 
 namespace quenmar::ui {
@@ -118,10 +120,6 @@ constexpr std::array<Tip, 11> kTips{{
 
 constexpr int kTipWidthPx = 250;
 
-QString Text(const std::string& s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 }  // namespace
 
 CClamperDlg::CClamperDlg(QWidget* parent) : QDialog(parent) {
@@ -153,7 +151,7 @@ void CClamperDlg::Prepare() {
 
 void CClamperDlg::LoadFromControls() {
   for (const ClampFieldInfo& i : ClampFields()) {
-    QWidget* w = control(i.controlId);
+    QWidget* w = control(ClampControl(i.field));
     QString text;
     if (auto* edit = qobject_cast<QLineEdit*>(w))
       text = edit->text();
@@ -166,8 +164,8 @@ void CClamperDlg::LoadFromControls() {
 
 void CClamperDlg::ShowInControls() {
   for (const ClampFieldInfo& i : ClampFields()) {
-    QWidget* w = control(i.controlId);
-    const QString text = Text(fields_[i.field]);
+    QWidget* w = control(ClampControl(i.field));
+    const QString text = ToQString(fields_[i.field]);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
       edit->setText(text);
       edit->setCursorPosition(0);
@@ -188,7 +186,7 @@ void CClamperDlg::ApplyMode() {
 
 void CClamperDlg::Report(const std::optional<std::string>& message) {
   ShowInControls();
-  if (message) ShowMessage(this, QStringLiteral("Внимание!"), Text(*message));
+  if (message) ShowMessage(this, QStringLiteral("Внимание!"), ToQString(*message));
 }
 
 void CClamperDlg::OnCalcClamp() {

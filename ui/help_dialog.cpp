@@ -9,6 +9,7 @@
 
 #include "common/text_file.h"
 #include "ui/modal.h"
+#include "ui/qt_text.h"
 
 namespace quenmar::ui {
 namespace {
@@ -34,7 +35,7 @@ CHelpDlg::~CHelpDlg() = default;
 QString HelpTextFromBytes(const std::string& bytes) {
   const std::string_view shown(bytes.data(), std::min(bytes.find('\0'), bytes.size()));
   const std::string utf8 = Cp1251ToUtf8(shown);
-  QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  QString text = ToQString(utf8);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return text;
 }

@@ -22,7 +22,9 @@
 #include "project/project_file.h"
 #include "ui/about_dialog.h"
 #include "ui/clamper_dialog.h"
+#include "ui/ids/window_ids.h"
 #include "ui/modal.h"
+#include "ui/qt_text.h"
 #include "ui/tooltips.h"
 
 namespace quenmar::ui {
@@ -58,14 +60,9 @@ constexpr int kTipWidthPx = 300;
 constexpr int kDesignBaseX = 6;
 constexpr int kDesignBaseY = 13;
 
-// The supply voltages an "AC" click sets [V], and the peak-to-mean factor a
-// "DC" click multiplies them by.
+// The supply voltages an "AC" click sets [V]; a "DC" click multiplies them by
+// the rectified mains factor.
 constexpr const char* kMainsVoltages[] = {"198", "220", "242"};
-constexpr double kDcFromAcFactor = 1.341;
-
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool IsExchangedText(FieldKind kind) {
   return kind == FieldKind::Number || kind == FieldKind::Integer || kind == FieldKind::CoreData ||
@@ -101,7 +98,7 @@ CQuenmarDlg::CQuenmarDlg(QWidget* parent) : QDialog(parent) {
     ShowMessage(this, ToQString(kMessageTitle), ToQString(kMissingLibraryMessage));
   FillCoreList();
   SelectSavedCore();  // the first calculation, when a core could be selected
-  for (const FieldInfo& info : CoreDataFields()) control(info.controlId)->setEnabled(false);
+  for (const FieldInfo& info : CoreDataFields()) control(FieldControl(info.field))->setEnabled(false);
   EnableSwitchEdits();
   ConnectHandlers();
 }
@@ -238,12 +235,12 @@ void CQuenmarDlg::SetRegionTip(int regionId, const QString& text) {
 void CQuenmarDlg::LoadFromControls() {
   ForEachBoundField([this](const FieldInfo& info) {
     if (info.kind == FieldKind::Selector) {
-      const bool first = get<QRadioButton>(info.controlId)->isChecked();
-      const bool second = get<QRadioButton>(info.altControlId)->isChecked();
+      const bool first = get<QRadioButton>(FieldControl(info.field))->isChecked();
+      const bool second = get<QRadioButton>(FieldAltControl(info.field))->isChecked();
       record_.Selector(info.field) = first ? 0 : second ? 1 : -1;  // none checked: -1
-    } else if (auto* edit = get<QLineEdit>(info.controlId)) {
+    } else if (auto* edit = get<QLineEdit>(FieldControl(info.field))) {
       record_[info.field] = edit->text().toStdString();
-    } else if (auto* label = get<QLabel>(info.controlId)) {
+    } else if (auto* label = get<QLabel>(FieldControl(info.field))) {
       record_[info.field] = label->text().toStdString();
     }
   });
@@ -252,8 +249,8 @@ void CQuenmarDlg::LoadFromControls() {
 void CQuenmarDlg::ShowInControls() {
   ForEachBoundField([this](const FieldInfo& info) {
     if (info.kind == FieldKind::Selector) {
-      auto* first = get<QRadioButton>(info.controlId);
-      auto* second = get<QRadioButton>(info.altControlId);
+      auto* first = get<QRadioButton>(FieldControl(info.field));
+      auto* second = get<QRadioButton>(FieldAltControl(info.field));
       const int value = record_.Selector(info.field);
       // A value other than 0 and 1 checks neither radio of the pair.
       QButtonGroup* group = first->group();
@@ -264,10 +261,10 @@ void CQuenmarDlg::ShowInControls() {
       return;
     }
     const QString text = ToQString(record_[info.field]);
-    if (auto* edit = get<QLineEdit>(info.controlId)) {
+    if (auto* edit = get<QLineEdit>(FieldControl(info.field))) {
       // An unchanged text is left alone, so the caret stays where the user typed.
       if (edit->text() != text) edit->setText(text);
-    } else if (auto* label = get<QLabel>(info.controlId)) {
+    } else if (auto* label = get<QLabel>(FieldControl(info.field))) {
       label->setText(text);
     }
   });
@@ -280,7 +277,8 @@ void CQuenmarDlg::OnCalculate() {
   const CalcOptions options{get<QCheckBox>(kAutoId)->isChecked(),
                             get<QCheckBox>(kUseDiametersId)->isChecked()};
   const CalcOutcome outcome = Calculate(record_, options, material_);
-  for (const auto& [id, text] : outcome.tooltips) SetRegionTip(id, ToQString(text));
+  for (const auto& [tip, text] : outcome.tooltips)
+    for (int region : TipRegions(tip)) SetRegionTip(region, ToQString(text));
   // The window still shows the previous run while a message is up.
   ShowMessages(outcome);
   ShowInControls();
@@ -319,7 +317,7 @@ void CQuenmarDlg::OnDc() {
   LoadFromControls();
   for (Field f : {Field::Umin, Field::Unom, Field::Umax}) {
     // The text as it stands: a decimal comma ends the number here.
-    FixedText("", ParseDouble(record_[f]) * kDcFromAcFactor, 0).AssignTo(record_[f]);
+    FixedText("", ParseDouble(record_[f]) * kMainsPeakFactor, 0).AssignTo(record_[f]);
   }
   ShowInControls();
 }
@@ -388,24 +386,18 @@ void CQuenmarDlg::ApplySelectedCore() {
   rememberedCoreIndex_ = list->currentIndex();
   if (rememberedCoreIndex_ < 0) return;
   const std::string name = list->itemText(rememberedCoreIndex_).toStdString();
-  record_[Field::core] = name;
-  for (const FieldInfo& info : CoreDataFields()) {
-    if (info.field == Field::An || info.field == Field::Ve) continue;  // computed by the run
-    record_[info.field] = library_.GetValue(name, info.key);
-  }
+  if (const LibraryCore* core = library_.Find(name)) CopyCoreInto(*core, record_);
   ShowInControls();
   OnCalculate();
 }
 
 void CQuenmarDlg::SelectSavedCore() {
   auto* list = get<QComboBox>(kCoreListId);
-  std::vector<std::string> names;
-  names.reserve(static_cast<std::size_t>(list->count()));
-  for (int i = 0; i < list->count(); ++i) names.push_back(list->itemText(i).toStdString());
-  rememberedCoreIndex_ = SavedCoreIndex(names, record_[Field::coreToSelect]);
+  const auto selected = SelectProjectCore(library_, record_);
+  rememberedCoreIndex_ = selected ? static_cast<int>(*selected) : -1;
   {
     const QSignalBlocker quiet(list);
-    list->setCurrentIndex(rememberedCoreIndex_ < list->count() ? rememberedCoreIndex_ : -1);
+    list->setCurrentIndex(rememberedCoreIndex_);
   }
   ApplySelectedCore();
   ShowInControls();

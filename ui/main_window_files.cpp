@@ -11,13 +11,10 @@
 #include "ui/main_window.h"
 #include "ui/modal.h"
 #include "ui/project_dialogs.h"
+#include "ui/qt_text.h"
 
 namespace quenmar::ui {
 namespace {
-
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::filesystem::path ToPath(const QString& name) {
   return std::filesystem::path(QFile::encodeName(name).toStdString());

@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "ui/main_window.h"
+#include "ui/ids/window_ids.h"
 #include "ui/modal.h"
+#include "ui/qt_text.h"
 
 namespace quenmar::ui {
 namespace {
@@ -21,10 +23,6 @@ constexpr std::string_view kNoNameMessage =
 constexpr std::string_view kNoDataMessage =
     " Вы забыли перед добавлением ввести все размеры и данные";
 constexpr std::string_view kRemoveQuestion = "Вы уверены в удалении этого сердечника из базы?";
-
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 int Warn(QWidget* parent, std::string_view text, bool okCancel = false) {
   return ShowMessage(parent, ToQString(kMessageTitle), ToQString(text), okCancel);
@@ -52,7 +50,7 @@ void CQuenmarDlg::OnAddModeToggled() {
   auto* list = get<QComboBox>(kCoreListId);
   const bool addMode = get<QCheckBox>(kAddModeBoxId)->isChecked();
   for (const FieldInfo& info : CoreDataFields())
-    control(info.controlId)->setEnabled(addMode && TypedInAddMode(info.field));
+    control(FieldControl(info.field))->setEnabled(addMode && TypedInAddMode(info.field));
   if (addMode) {
     for (const FieldInfo& info : CoreDataFields()) record_[info.field].clear();
     SelectQuietly(list, -1);  // frees the list's text field for the new name
@@ -83,8 +81,14 @@ void CQuenmarDlg::OnAddCore() {
   // again is refused before anything is written. The same core pressed again
   // after a failed save is in memory already: only the save is retried.
   if (unsavedCore_ != core) {
-    if (const std::string refusal = library_.AddCore(core); !refusal.empty()) {
-      Warn(this, refusal);
+    // A ring's sizes must make a ring: the winding analysis and the core
+    // picker need OD and H as much as the calculation needs ID, Ae and le.
+    if (const auto check = CheckNewCoreData(core); !check) {
+      Warn(this, Message(check.failure()));
+      return;
+    }
+    if (const auto added = library_.AddCore(core); !added) {
+      Warn(this, Message(added.failure()));
       return;
     }
   }
@@ -97,7 +101,7 @@ void CQuenmarDlg::OnAddCore() {
     return;
   }
   unsavedCore_.reset();
-  for (const FieldInfo& info : CoreDataFields()) control(info.controlId)->setEnabled(false);
+  for (const FieldInfo& info : CoreDataFields()) control(FieldControl(info.field))->setEnabled(false);
   FillCoreList();
   rememberedCoreIndex_ = FirstEntryBeginningWith(list, core.name);
   SelectQuietly(list, rememberedCoreIndex_);

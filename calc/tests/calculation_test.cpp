@@ -45,7 +45,7 @@ std::map<Field, std::string> ResultTexts(const DesignRecord& r) {
   return texts;
 }
 
-using Tooltips = std::vector<std::pair<int, std::string>>;
+using Tooltips = std::vector<std::pair<ResultTip, std::string>>;
 
 class CalculationTest : public ::testing::Test {
  protected:
@@ -90,16 +90,15 @@ TEST_F(CalculationTest, ReferenceDesignShowsEveryResultText) {
   EXPECT_EQ(r[Field::TLs], "0,28");  // the clamper's fields are not the calculation's
 
   const Tooltips tips = {
-      {1075, "Диаметр провода по скин-эффекту 0.417"},
-      {1091, "Диаметр провода по скин-эффекту 0.417"},
-      {1077, "Для полностью разрывного тока индуктивность первичной обмотки должна быть не более "
+      {ResultTip::SkinDiameter, "Диаметр провода по скин-эффекту 0.417"},
+      {ResultTip::InductanceLimit, "Для полностью разрывного тока индуктивность первичной обмотки должна быть не более "
              "1.597 мГн"},
-      {1088, "Действующий ток 0.321 A"},
-      {1097, "Действующий ток 0.359 A"},
-      {1085, "Действующий ток 0.457 A"},
-      {1080, "Амплитуда переменной составляющей индукции 0.039 T"},
-      {1119, "Действующий ток 2.598 A"},
-      {1121, "Действующий ток 0.026 A"},
+      {ResultTip::PrimaryRmsAtMax, "Действующий ток 0.321 A"},
+      {ResultTip::PrimaryRmsAtNom, "Действующий ток 0.359 A"},
+      {ResultTip::PrimaryRmsAtMin, "Действующий ток 0.457 A"},
+      {ResultTip::FluxSwing, "Амплитуда переменной составляющей индукции 0.039 T"},
+      {ResultTip::SecondaryRms1, "Действующий ток 2.598 A"},
+      {ResultTip::SecondaryRms2, "Действующий ток 0.026 A"},
   };
   EXPECT_EQ(out.tooltips, tips);
   EXPECT_TRUE(out.messages.empty());
@@ -261,12 +260,12 @@ TEST_F(CalculationTest, EmptyRowIsSkippedWhileLaterRowsAreComputed) {
   const double n24 = std::ceil(n21 * 5.5 / 24.8);
   EXPECT_EQ(r[Field::N24], Fixed(n24, 0));
   EXPECT_EQ(r[Field::U24_out], Fixed(n24 * 24.8 / n21 - 0.5, 2) + " В");
-  const auto hasTip = [&](int id) {
+  const auto hasTip = [&](ResultTip id) {
     return std::any_of(out.tooltips.begin(), out.tooltips.end(),
                        [&](const auto& t) { return t.first == id; });
   };
-  EXPECT_FALSE(hasTip(1122));
-  EXPECT_TRUE(hasTip(1123));
+  EXPECT_FALSE(hasTip(ResultTip::SecondaryRms3));
+  EXPECT_TRUE(hasTip(ResultTip::SecondaryRms4));
 }
 
 TEST_F(CalculationTest, UnloadedSecondaryCarriesNoCapacitorCurrent) {
@@ -320,8 +319,8 @@ TEST_F(CalculationTest, SmallInductanceIsShownInMicrohenry) {
   const CalcOutcome out = Run(r);
   EXPECT_EQ(r[Field::L1_unit], "мкГн");
   EXPECT_EQ(r[Field::L1], "722.764");
-  EXPECT_TRUE(out.tooltips.at(2).second.ends_with(" не более 798.7 мкГн"))
-      << out.tooltips.at(2).second;
+  EXPECT_TRUE(out.tooltips.at(1).second.ends_with(" не более 798.7 мкГн"))
+      << out.tooltips.at(1).second;
 }
 
 TEST(ResultTextTest, FixedDecimalsMatchTheCFormat) {
@@ -342,6 +341,9 @@ TEST(ResultTextTest, FixedDecimalsMatchTheCFormat) {
       char expected[512];
       std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
       ASSERT_EQ(Fixed(v, decimals), expected) << v << " with " << decimals;
+      std::string field = "an earlier, longer text of the field";
+      AssignFixed(field, v, decimals, " В");
+      ASSERT_EQ(field, std::string(expected) + " В") << v << " with " << decimals;
     }
   }
 }
@@ -409,11 +411,10 @@ TEST_F(CalculationTest, FieldStrengthStopAfterAGoodRun) {
   EXPECT_EQ(r[Field::An], "176.7");  // the new geometry
   EXPECT_EQ(r[Field::Ve], "4.15");
   EXPECT_EQ(r[Field::Unas], "0.5");
-  ASSERT_EQ(out.tooltips.size(), 3u);
-  EXPECT_EQ(out.tooltips[0].first, 1075);
-  EXPECT_EQ(out.tooltips[1].first, 1091);
-  EXPECT_EQ(out.tooltips[2].first, 1077);
-  EXPECT_TRUE(out.tooltips[2].second.ends_with(" не более 157.3 мкГн")) << out.tooltips[2].second;
+  ASSERT_EQ(out.tooltips.size(), 2u);
+  EXPECT_EQ(out.tooltips[0].first, ResultTip::SkinDiameter);
+  EXPECT_EQ(out.tooltips[1].first, ResultTip::InductanceLimit);
+  EXPECT_TRUE(out.tooltips[1].second.ends_with(" не более 157.3 мкГн")) << out.tooltips[1].second;
 }
 
 // An input change that makes a step of the run undefined, and words of the
@@ -581,8 +582,9 @@ TEST_F(CalculationTest, UndefinedInputsStopTheRunWithAMessage) {
     }
     EXPECT_EQ(r[Field::Unas], unasAtStart);
     EXPECT_FALSE(HasInfOrNan(r[Field::An]) || HasInfOrNan(r[Field::Ve])) << r[Field::An];
-    for (const auto& [id, text] : out.tooltips) {
-      EXPECT_TRUE(id == 1075 || id == 1091 || id == 1077) << id;
+    for (const auto& [tip, text] : out.tooltips) {
+      EXPECT_TRUE(tip == ResultTip::SkinDiameter || tip == ResultTip::InductanceLimit)
+          << static_cast<int>(tip);
       EXPECT_FALSE(HasInfOrNan(text)) << text;
     }
   }

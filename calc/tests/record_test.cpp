@@ -4,7 +4,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 
@@ -90,6 +92,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NumberRuleTest, ParseDoubleLeavesTheTextAlone) {
   EXPECT_EQ(ParseDouble("0,8"), 0.0);  // without the comma rewrite "0,8" reads as 0
   EXPECT_EQ(ParseDouble("0.8"), 0.8);
+}
+
+// Short decimals take a quicker road than the general conversion; both must
+// give the correctly rounded value that the C library's strtod gives.
+TEST(NumberRuleTest, ShortDecimalsReadExactlyAsStrtod) {
+  std::mt19937_64 random(12345);
+  for (int n = 0; n < 200000; ++n) {
+    std::string text;
+    const int digits = 1 + static_cast<int>(random() % 18);  // past the 15 of the quick road
+    const int point = static_cast<int>(random() % (digits + 2)) - 1;  // -1: no point
+    for (int i = 0; i < digits; ++i) {
+      if (i == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 4 == 0) text += "5x";  // a tail that ends the number
+    if (random() % 8 == 0) text = "-" + text;
+    EXPECT_EQ(ParseDouble(text), std::strtod(text.c_str(), nullptr)) << text;
+  }
 }
 
 TEST(NumberRuleTest, ParseIntFollowsTheCRuleAndSaturates) {

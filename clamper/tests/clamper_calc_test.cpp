@@ -30,54 +30,46 @@ ClamperFields Example(int mode = 0) {
   return f;
 }
 
-TEST(ClampFieldTable, EveryFieldHasItsOwnControl) {
-  std::set<int> ids;
-  for (const ClampFieldInfo& i : ClampFields()) ids.insert(i.controlId);
-  EXPECT_EQ(ids.size(), kClampFieldCount);
-  EXPECT_EQ(ClampFields()[static_cast<std::size_t>(CF::Cclamp)].controlId, 1019);
-  EXPECT_EQ(ClampFields()[static_cast<std::size_t>(CF::L1unit)].controlId, 1000);
-}
-
 TEST(ClampMode, LabelAndUnitOfTheFirstResultFollowTheMode) {
   ClamperFields f;
   ApplyClampMode(f);
-  EXPECT_EQ(f[CF::Label1022], "Емкость конденсатора");
-  EXPECT_EQ(f[CF::Unit1023], "нФ");
+  EXPECT_EQ(f[CF::ResultCaption], "Емкость конденсатора");
+  EXPECT_EQ(f[CF::ResultUnit], "нФ");
   f.mode = 1;
   ApplyClampMode(f);
-  EXPECT_EQ(f[CF::Label1022], "Амплитуда выброса");
-  EXPECT_EQ(f[CF::Unit1023], "В");
+  EXPECT_EQ(f[CF::ResultCaption], "Амплитуда выброса");
+  EXPECT_EQ(f[CF::ResultUnit], "В");
 }
 
 TEST(CalcClamp, DirectModeWorkedExample) {
   ClamperFields f = Example();
   ASSERT_FALSE(CalcClamp(f));
   // C = 1000 · C0 − Ceq / 1000 = 0.475 − 0.049 nF.
-  EXPECT_EQ(f[CF::Result1007], "0.426");
+  EXPECT_EQ(f[CF::Result], "0.426");
   EXPECT_EQ(f[CF::Cclamp], "0.426");
   // R1 = 1 / (ln(132 / 110) · 110 · C0); P1 = (20² / 2 + 20 · 110) · C0 · 110 · 0.0015.
-  EXPECT_EQ(f[CF::R1008], "114.566");
-  EXPECT_EQ(f[CF::P1016], "0.188");
+  EXPECT_EQ(f[CF::Resistor], "114.566");
+  EXPECT_EQ(f[CF::ResistorPower], "0.188");
   // The fast-diode case drains the whole spike: ln(210 / 110), factor 0.001.
-  EXPECT_EQ(f[CF::R1025], "29.598");
-  EXPECT_EQ(f[CF::P1026], "0.836");
-  EXPECT_EQ(f[CF::Diode1010], "FR107");
+  EXPECT_EQ(f[CF::FastResistor], "29.598");
+  EXPECT_EQ(f[CF::FastResistorPower], "0.836");
+  EXPECT_EQ(f[CF::Diode], "FR107");
   EXPECT_EQ(f[CF::Uclamp], "100");
 }
 
 TEST(CalcClamp, ReverseModeGivesBackTheSpikeAndKeepsTheFastDiodeRows) {
   ClamperFields f = Example(1);
-  f[CF::R1025] = "earlier 1025";
-  f[CF::P1026] = "earlier 1026";
+  f[CF::FastResistor] = "earlier 1025";
+  f[CF::FastResistorPower] = "earlier 1026";
   f[CF::Uclamp] = "77";
   ASSERT_FALSE(CalcClamp(f));
   // Ct = 49e-6 + 0.426e-3 = 0.000475 µF; U = 0.5 · √(19 / 0.000475) = 100 V.
-  EXPECT_EQ(f[CF::Result1007], "100.0");
-  EXPECT_EQ(f[CF::R1008], "114.566");
-  EXPECT_EQ(f[CF::P1016], "0.188");
-  EXPECT_EQ(f[CF::Diode1010], "FR107");
-  EXPECT_EQ(f[CF::R1025], "earlier 1025");
-  EXPECT_EQ(f[CF::P1026], "earlier 1026");
+  EXPECT_EQ(f[CF::Result], "100.0");
+  EXPECT_EQ(f[CF::Resistor], "114.566");
+  EXPECT_EQ(f[CF::ResistorPower], "0.188");
+  EXPECT_EQ(f[CF::Diode], "FR107");
+  EXPECT_EQ(f[CF::FastResistor], "earlier 1025");
+  EXPECT_EQ(f[CF::FastResistorPower], "earlier 1026");
   EXPECT_EQ(f[CF::Uclamp], "77");
   EXPECT_EQ(f[CF::Cclamp], "0.426");
 }
@@ -91,7 +83,7 @@ TEST(CalcClamp, SwitchingToReverseAfterDirectReturnsTheWantedSpike) {
   ASSERT_FALSE(CalcClamp(f));
   // Cclamp carries 1007 of the direct run, shown with three decimals, so
   // the spike comes back to within a volt or so.
-  EXPECT_NEAR(std::stod(f[CF::Result1007]), 150.0, 1.0);
+  EXPECT_NEAR(std::stod(f[CF::Result]), 150.0, 1.0);
 }
 
 TEST(CalcClamp, DecimalCommasOfAllSevenInputsBecomePointsInBothModes) {
@@ -107,7 +99,7 @@ TEST(CalcClamp, DecimalCommasOfAllSevenInputsBecomePointsInBothModes) {
     ASSERT_FALSE(CalcClamp(f)) << "mode " << mode;
     for (CF in : {CF::Ipk, CF::Uclamp, CF::Ls, CF::Uref, CF::F, CF::Ceq})
       EXPECT_EQ(f[in].find(','), std::string::npos) << f[in];
-    EXPECT_EQ(f[CF::Result1007], mode == 0 ? "0.426" : "100.0");
+    EXPECT_EQ(f[CF::Result], mode == 0 ? "0.426" : "100.0");
     if (mode == 1) {
       EXPECT_EQ(f[CF::Cclamp], "0.426");
     }
@@ -136,7 +128,7 @@ TEST(CalcClamp, CapacitorDecimalsFollowItsSize) {
     f[CF::Uclamp] = "1";
     f[CF::Ceq] = c.ceq;
     ASSERT_FALSE(CalcClamp(f)) << c.ceq;
-    EXPECT_EQ(f[CF::Result1007], c.shown) << "Ceq " << c.ceq;
+    EXPECT_EQ(f[CF::Result], c.shown) << "Ceq " << c.ceq;
     EXPECT_EQ(f[CF::Cclamp], c.shown);
   }
 }
@@ -153,7 +145,7 @@ TEST(CalcClamp, DiodeByCurrentAmplitude) {
       ClamperFields f = Example(mode);
       f[CF::Ipk] = c.ipk;
       ASSERT_FALSE(CalcClamp(f)) << c.ipk;
-      EXPECT_EQ(f[CF::Diode1010], c.diode) << "Ipk " << c.ipk << " mode " << mode;
+      EXPECT_EQ(f[CF::Diode], c.diode) << "Ipk " << c.ipk << " mode " << mode;
     }
 }
 
@@ -161,8 +153,8 @@ TEST(CalcParasitics, WorkedExampleAndTransfer) {
   // Ceq = 1.4² / (4π² · 1010) · 10⁶ pF; Ls = 1010 · 0.2² / 1.4² µH.
   ClamperFields f = Example();
   ASSERT_FALSE(CalcParasitics(f, false));
-  EXPECT_EQ(f[CF::Ceq1013], "49.16");
-  EXPECT_EQ(f[CF::Ls1015], "20.61");
+  EXPECT_EQ(f[CF::CeqFound], "49.16");
+  EXPECT_EQ(f[CF::LsFound], "20.61");
   EXPECT_EQ(f[CF::Ceq], "49");
   EXPECT_EQ(f[CF::Ls], "19");
 
@@ -179,14 +171,14 @@ TEST(CalcParasitics, MillihenryLabelScalesL1) {
   ASSERT_FALSE(CalcParasitics(micro, false));
   ASSERT_FALSE(CalcParasitics(milli, false));
   EXPECT_EQ(milli[CF::L1], "1.01");
-  EXPECT_EQ(milli[CF::Ceq1013], micro[CF::Ceq1013]);
-  EXPECT_EQ(milli[CF::Ls1015], micro[CF::Ls1015]);
+  EXPECT_EQ(milli[CF::CeqFound], micro[CF::CeqFound]);
+  EXPECT_EQ(milli[CF::LsFound], micro[CF::LsFound]);
   // Any other label is taken as µH.
   ClamperFields other = Example();
   other[CF::L1unit] = "мгн";
   other[CF::L1] = "1.01";
   ASSERT_FALSE(CalcParasitics(other, false));
-  EXPECT_NE(other[CF::Ceq1013], micro[CF::Ceq1013]);
+  EXPECT_NE(other[CF::CeqFound], micro[CF::CeqFound]);
 }
 
 TEST(ClampDesignExchange, TenValuesComeInAndOnlyTheFiveInputsGoBack) {
@@ -275,12 +267,12 @@ TEST(ClamperUndefinedInputs, StopWithAMessageAndEmptyResults) {
       {"millihenry overflow", Calc::Parasitics, CF::L1, "1e306", kL1, CF::L1unit, "мГн"},
   };
 
-  const CF clampResults[] = {CF::Result1007, CF::R1008, CF::P1016, CF::Diode1010};
+  const CF clampResults[] = {CF::Result, CF::Resistor, CF::ResistorPower, CF::Diode};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ClamperFields f = Example(c.calc == Calc::Reverse ? 1 : 0);
-    for (CF r : {CF::Result1007, CF::R1008, CF::P1016, CF::Diode1010, CF::R1025, CF::P1026,
-                 CF::Ceq1013, CF::Ls1015})
+    for (CF r : {CF::Result, CF::Resistor, CF::ResistorPower, CF::Diode, CF::FastResistor, CF::FastResistorPower,
+                 CF::CeqFound, CF::LsFound})
       f[r] = "stale";
     f[c.field] = c.text;
     if (c.second != CF::Count) f[c.second] = c.secondText;
@@ -297,17 +289,17 @@ TEST(ClamperUndefinedInputs, StopWithAMessageAndEmptyResults) {
     EXPECT_NE(fix.find(std::string("\"") + c.toCorrect + "\""), std::string::npos) << fix;
 
     if (c.calc == Calc::Parasitics) {
-      EXPECT_EQ(f[CF::Ceq1013], "");
-      EXPECT_EQ(f[CF::Ls1015], "");
+      EXPECT_EQ(f[CF::CeqFound], "");
+      EXPECT_EQ(f[CF::LsFound], "");
       EXPECT_EQ(f[CF::Ceq], before[CF::Ceq]);  // nothing is transferred
       EXPECT_EQ(f[CF::Ls], before[CF::Ls]);
       for (CF r : clampResults) EXPECT_EQ(f[r], "stale");
     } else {
       for (CF r : clampResults) EXPECT_EQ(f[r], "");
       const bool direct = c.calc == Calc::Direct;
-      EXPECT_EQ(f[CF::R1025], direct ? "" : "stale");
-      EXPECT_EQ(f[CF::P1026], direct ? "" : "stale");
-      EXPECT_EQ(f[CF::Ceq1013], "stale");
+      EXPECT_EQ(f[CF::FastResistor], direct ? "" : "stale");
+      EXPECT_EQ(f[CF::FastResistorPower], direct ? "" : "stale");
+      EXPECT_EQ(f[CF::CeqFound], "stale");
       EXPECT_EQ(f[CF::Cclamp], before[CF::Cclamp]);
     }
     EXPECT_EQ(f[CF::Uclamp], before[CF::Uclamp]);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "cores/core_library.h"
 #include "project/project_file.h"
 #include "project/text_report.h"
+#include "ui/ids/window_ids.h"
 
 namespace quenmar {
 namespace {
@@ -107,7 +109,10 @@ std::string ClamperLinesFromJson(const JsonValue& clamper) {
 // Every clamper field's line key in window order.
 std::vector<std::string> ClamperKeys() {
   std::vector<std::string> keys;
-  for (const ClampFieldInfo& f : ClampFields()) keys.push_back("clamper." + std::string(f.name));
+  // An input by its symbol, a result or caption by the control that shows it.
+  for (const ClampFieldInfo& f : ClampFields())
+    keys.push_back("clamper." + (IsClampInput(f.field) ? std::string(f.symbol)
+                                                       : std::to_string(ui::ClampControl(f.field))));
   return keys;
 }
 
@@ -159,7 +164,7 @@ class CliFiles : public ::testing::Test {
     for (const char* name : {"D 4,19", "D 4,58", "D 5,29", "D 6,99", "D 7,24", "D 27,69"}) {
       CoreRecord c{name, full.GetValue(name, "OD"), full.GetValue(name, "ID"), full.GetValue(name, "H"),
                    full.GetValue(name, "Ae"), full.GetValue(name, "le")};
-      EXPECT_EQ(lib.AddCore(c), "");
+      EXPECT_TRUE(lib.AddCore(c).ok());
     }
     EXPECT_TRUE(lib.Save().ok);
     return lib.File().string();
@@ -435,28 +440,80 @@ TEST_F(CliFiles, JsonCarriesTheSameContentAsTheLines) {
 
     // Rebuild the line form from the JSON and compare with the text output.
     std::string rebuilt;
-    const auto escape = [](std::string s) {
-      std::string o;
-      for (char c : s)
-        o += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : c == '\\' ? std::string("\\\\") : std::string(1, c);
-      return o;
-    };
     for (const auto& [key, value] : v.members) {
       if (key == "tooltips") {
         ASSERT_EQ(value.kind, JsonValue::Array);
         for (const JsonValue& t : value.items)
-          rebuilt += "tooltip." + t.Member("id").text + " = " + escape(t.Member("text").text) + "\n";
+          rebuilt += "tooltip." + t.Member("id").text + " = " + EscapeLine(t.Member("text").text) + "\n";
       } else if (key == "messages") {
         ASSERT_EQ(value.kind, JsonValue::Array);
-        for (const JsonValue& m : value.items) rebuilt += "message = " + escape(m.text) + "\n";
+        for (const JsonValue& m : value.items) rebuilt += "message = " + EscapeLine(m.text) + "\n";
+      } else if (key == "values") {
+        continue;  // the numbers behind the texts: the lines do not carry them
       } else {
         EXPECT_EQ(value.kind, key == "setevoe" || key == "rds" ? JsonValue::Number : JsonValue::String)
             << key;
-        rebuilt += key + " = " + escape(value.text) + "\n";
+        rebuilt += key + " = " + EscapeLine(value.text) + "\n";
       }
     }
     EXPECT_EQ(rebuilt, text.out);
   }
+}
+
+// The unrounded numbers of the run, as Solve gives them for the example.
+TEST_F(CliFiles, JsonValuesAreTheRunsOwnNumbers) {
+  CliResult json = RunWith({"--json", "--lib", kLibrary.string(), kExample.string()});
+  ASSERT_EQ(json.status, kCliDone) << json.err;
+  const JsonValue root = ParseJson(json.out);
+  const JsonValue& v = root.Member("values");
+  ASSERT_EQ(v.kind, JsonValue::Object) << json.out;
+
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : v.members) keys.push_back(key);
+  const std::vector<std::string> expectedKeys = {
+      "bus_V", "input_energy_uJ", "skin_depth_mm", "L1_target_uH", "H_A_per_m", "mu_eff", "AL_nH",
+      "N1", "L1_uH", "reflected_V", "spike_V", "switch_drop_V", "duty", "continuity", "Ipk_A",
+      "Iin_A", "I1rms_A", "Bac_T", "Bpk_T", "core_loss_W", "Cmin_uF", "primary", "secondaries",
+      "Kw"};
+  EXPECT_EQ(keys, expectedKeys);
+
+  // The same numbers, to the last bit, as the run on the same record.
+  HeadlessRun run;
+  ASSERT_TRUE(RunProject(kExample, kLibrary, {}, run).message.empty());
+  ASSERT_TRUE(run.outcome.solution.ok());
+  const DesignResult& r = run.outcome.solution.result();
+  const auto number = [](const JsonValue& n) {
+    EXPECT_EQ(n.kind, JsonValue::Number) << n.text;
+    return std::strtod(n.text.c_str(), nullptr);
+  };
+  EXPECT_EQ(number(v.Member("N1")), 151);  // the worked example's primary turns
+  EXPECT_EQ(number(v.Member("L1_uH")), r.L1);
+  EXPECT_EQ(number(v.Member("AL_nH")), 1000 * r.AL);
+  EXPECT_EQ(number(v.Member("mu_eff")), r.mu);
+  EXPECT_EQ(number(v.Member("Bpk_T")), r.Bpk);
+  EXPECT_EQ(number(v.Member("Kw")), r.Kw);
+  EXPECT_EQ(number(v.Member("switch_drop_V")), r.switchDrop);
+  EXPECT_EQ(number(v.Member("continuity").Member("min")), r.At(SupplyPoint::Min).continuity);
+  EXPECT_EQ(number(v.Member("Ipk_A").Member("max")), r.At(SupplyPoint::Max).Ipk);
+  EXPECT_EQ(number(v.Member("bus_V").Member("nom")), 290);  // DC: the supply itself
+  EXPECT_EQ(v.Member("Cmin_uF").kind, JsonValue::Null);     // no capacitor on DC
+  EXPECT_EQ(number(v.Member("primary").Member("wire_mm")), 0.35);
+
+  const JsonValue& secondaries = v.Member("secondaries");
+  ASSERT_EQ(secondaries.items.size(), 2u);  // rows 3 to 5 are empty
+  const JsonValue& second = secondaries.items[1];
+  EXPECT_EQ(number(second.Member("row")), 2);
+  EXPECT_EQ(number(second.Member("N")), 18);
+  EXPECT_EQ(number(second.Member("Uout_V")), r.secondaries[1].Uout);
+  EXPECT_EQ(number(second.Member("strands")), 1);
+}
+
+TEST_F(CliFiles, JsonValuesAreNullWhenTheRunStopped) {
+  CliResult json = RunWith({"--json", "--lib", kLibrary.string(), StoppingProject()});
+  EXPECT_EQ(json.status, kCliStopped);
+  const JsonValue root = ParseJson(json.out);
+  ASSERT_EQ(root.kind, JsonValue::Object) << json.out;
+  EXPECT_EQ(root.Member("values").kind, JsonValue::Null);
 }
 
 // --- proposed file names and the clamper after a design run ---

@@ -143,13 +143,98 @@ TEST_F(LibraryFile, LoadsTheShippedLibrary) {
   EXPECT_EQ(lib.GetValue("К17,5x8,2x5", "OD"), "17.5");
 }
 
+TEST_F(LibraryFile, ShippedCoresAreTypedOnce) {
+  CCoreLibrary lib(fs::path(QUENMAR_DATA_DIR) / kLibraryFileName);
+  ASSERT_TRUE(lib.Load());
+  ASSERT_EQ(lib.Cores().size(), 65u);
+  const LibraryCore* core = lib.Find("D 27,69");
+  ASSERT_NE(core, nullptr);
+  // The catalogue figures of the ring, as the file gives them [mm, mm2].
+  EXPECT_EQ(core->dims, (CoreDimensions{27.69, 14.10, 11.99, 65.4, 63.5}));
+  EXPECT_EQ(core->text[0], "27.69");
+  // Every shipped core is a ring the picker and the winding analysis can use.
+  for (const LibraryCore& c : lib.Cores()) EXPECT_TRUE(IsPhysicalRing(c.dims)) << c.name;
+}
+
+TEST(CoreTypes, FollowEveryEditAndTheNumberRule) {
+  CCoreLibrary lib = LibraryOf(Record("A", "10,5", "5", "x", "", "7") + Record("A", "1", "1", "1", "1", "1"));
+  ASSERT_EQ(lib.Cores().size(), 2u);
+  // A decimal comma reads as a point; a text that is no number, or none, is 0.
+  EXPECT_EQ(lib.Find("A")->dims, (CoreDimensions{10.5, 5, 0, 0, 7}));
+  EXPECT_EQ(lib.Find("A"), &lib.Cores().front());  // the first of a repeated name
+  EXPECT_FALSE(IsPhysicalRing(lib.Find("A")->dims));
+
+  ASSERT_TRUE(lib.AddCore({"B", "20", "10", "5", "30", "40"}).ok());
+  ASSERT_NE(lib.Find("B"), nullptr);
+  EXPECT_EQ(lib.Find("B")->dims.le, 40);
+  lib.RemoveCore("B");
+  EXPECT_EQ(lib.Find("B"), nullptr);
+  EXPECT_EQ(lib.Cores().size(), 2u);
+}
+
+TEST(CoreTypes, NewCoreMustBeARing) {
+  struct Case {
+    CoreRecord core;
+    const char* refused;  // the key named, or nullptr when accepted
+  };
+  const Case cases[] = {
+      {{"K", "20", "10", "5", "30", "40"}, nullptr},
+      {{"K", "20,5", "10,2", "5", "30", "40"}, nullptr},  // decimal commas as typed
+      {{"K", "10", "10", "5", "30", "40"}, "OD"},        // OD must exceed ID
+      {{"K", "8", "10", "5", "30", "40"}, "OD"},
+      {{"K", "20", "0", "5", "30", "40"}, "ID"},
+      {{"K", "20", "10", "-5", "30", "40"}, "H"},
+      {{"K", "20", "10", "5", "nan", "40"}, "Ae"},
+      {{"K", "20", "10", "5", "30", "1e999"}, "le"},
+      {{"K", "inf", "10", "5", "30", "40"}, "OD"},
+  };
+  for (const Case& c : cases) {
+    const Status<LibraryError> s = CheckNewCoreData(c.core);
+    EXPECT_EQ(s.ok(), c.refused == nullptr) << c.core.OD << " " << c.core.ID;
+    if (!s.ok() && c.refused) {
+      EXPECT_EQ(s.failure().reason, LibraryError::NotPhysical);
+      EXPECT_EQ(s.failure().subject, c.refused);
+      EXPECT_FALSE(Message(s.failure()).empty());
+    }
+  }
+}
+
+TEST(CoreSelection, CopiesTheChosenCoreIntoTheDesign) {
+  std::string text;
+  for (const char* name : {"G", "F", "E", "D", "C", "B", "A"}) text += Record(name, "9", "4,5", "3", "8", "20");
+  const CCoreLibrary lib = LibraryOf(text);
+  DesignRecord r;
+  r[Field::coreToSelect] = "c";
+  const auto chosen = SelectProjectCore(lib, r);
+  ASSERT_TRUE(chosen.ok());
+  EXPECT_EQ(*chosen, 2u);  // "C" in the sorted list A ... G, by its beginning, ignoring case
+  EXPECT_EQ(r[Field::core], "C");
+  EXPECT_EQ(r[Field::ID], "4.5");
+
+  r[Field::coreToSelect] = "Z";  // not there: the seventh entry
+  ASSERT_TRUE(SelectProjectCore(lib, r).ok());
+  EXPECT_EQ(r[Field::core], "G");
+
+  const CCoreLibrary six = LibraryOf(Record("A", "9", "4", "3", "8", "20"));
+  DesignRecord untouched;
+  untouched[Field::coreToSelect] = "Z";
+  const auto none = SelectProjectCore(six, untouched);
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.failure().reason, LibraryError::NothingToSelect);
+  EXPECT_EQ(untouched, [] {
+    DesignRecord d;
+    d[Field::coreToSelect] = "Z";
+    return d;
+  }());
+}
+
 TEST_F(LibraryFile, MissingFileLeavesAnEmptyLibraryAndTheFirstAdditionCreatesIt) {
   CCoreLibrary lib(file_);
   EXPECT_FALSE(lib.Load());
   EXPECT_TRUE(lib.Text().empty());
   EXPECT_TRUE(lib.GetNames().empty());
 
-  EXPECT_EQ(lib.AddCore({"К20x12x6,5", "20", "12", "6,5", "24,6", "48,1"}), "");
+  EXPECT_TRUE(lib.AddCore({"К20x12x6,5", "20", "12", "6,5", "24,6", "48,1"}).ok());
   ASSERT_TRUE(lib.Save());
   // CP1251 on disk: "К" is the byte 0xCA; the fields exactly as typed.
   EXPECT_EQ(FileBytes(),
@@ -193,7 +278,7 @@ TEST_F(LibraryFile, AddAndRemoveEditTheTextAndSaveWritesIt) {
   lib.RemoveCore("Z");  // unknown name: nothing happens
   EXPECT_EQ(lib.Text(), a);
 
-  EXPECT_EQ(lib.AddCore({"B", "2", "2", "2", "2", "2"}), "");
+  EXPECT_TRUE(lib.AddCore({"B", "2", "2", "2", "2", "2"}).ok());
   EXPECT_EQ(lib.Text(), a + b);
   ASSERT_TRUE(lib.Save());
   EXPECT_EQ(FileBytes(), a + b);
@@ -214,7 +299,7 @@ TEST(CoreEditing, RemovalTakesTheFirstOfDuplicatesAndTheWholeRecord) {
 
 TEST(CoreEditing, AdditionStartsItsHeaderOnANewLine) {
   CCoreLibrary lib = LibraryOf("[A]\r\nle = 5");  // edited by hand, no final line end
-  ASSERT_EQ(lib.AddCore({"B", "1", "2", "3", "4", "6"}), "");
+  ASSERT_TRUE(lib.AddCore({"B", "1", "2", "3", "4", "6"}).ok());
   EXPECT_EQ(lib.GetValue("A", "le"), "5");
   EXPECT_EQ(lib.GetValue("B", "le"), "6");
   EXPECT_EQ(lib.GetNames(), (Names{"A", "B"}));
@@ -237,19 +322,18 @@ TEST(CoreEditing, AdditionRefusesNamesAndValuesThatWouldBreakTheFile) {
   const std::string before = Record("A", "1", "1", "1", "1", "1");
   for (const CoreRecord& r : refused) {
     CCoreLibrary lib = LibraryOf(before);
-    std::string reason = lib.AddCore(r);
-    EXPECT_FALSE(reason.empty()) << r.name << " " << r.OD << " " << r.ID;
+    EXPECT_FALSE(lib.AddCore(r).ok()) << r.name << " " << r.OD << " " << r.ID;
     EXPECT_EQ(lib.Text(), before);
   }
   // A "]" in a value does not split anything and is kept as typed.
   CCoreLibrary lib = LibraryOf(before);
-  EXPECT_EQ(lib.AddCore(with(&CoreRecord::le, "5]")), "");
+  EXPECT_TRUE(lib.AddCore(with(&CoreRecord::le, "5]")).ok());
   EXPECT_EQ(lib.GetValue("K1", "le"), "5]");
 }
 
 TEST_F(LibraryFile, FailedSaveIsReportedAndKeepsTheChange) {
   CCoreLibrary lib(dir_ / "missing folder" / kLibraryFileName);
-  ASSERT_EQ(lib.AddCore({"K1", "1", "2", "3", "4", "5"}), "");
+  ASSERT_TRUE(lib.AddCore({"K1", "1", "2", "3", "4", "5"}).ok());
   WriteStatus s = lib.Save();
   EXPECT_FALSE(s);
   EXPECT_NE(s.error.find(kLibraryFileName), std::string::npos) << s.error;

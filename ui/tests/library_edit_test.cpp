@@ -127,6 +127,17 @@ class LibraryEditTest : public QObject {
     QTest::newRow("name with [") << true << "[K30" << all << "";
     QTest::newRow("value with [") << true << "K30" << QStringList({"30", "18", "10", "7[0", "75"})
                                   << "";
+    // Sizes that make no ring: what needs OD and H could not use the core.
+    QTest::newRow("OD not above ID") << true << "K30" << QStringList({"18", "18", "10", "70", "75"})
+                                     << "Наружный диаметр OD должен быть больше внутреннего "
+                                        "диаметра ID.\nПроверьте размеры сердечника.";
+    QTest::newRow("zero height") << true << "K30" << QStringList({"30", "18", "0", "70", "75"})
+                                 << "Значение H должно быть конечным числом больше нуля.\n"
+                                    "Проверьте размеры и данные сердечника.";
+    QTest::newRow("negative Ae") << true << "K30" << QStringList({"30", "18", "10", "-70", "75"})
+                                 << "";
+    QTest::newRow("infinite le") << true << "K30" << QStringList({"30", "18", "10", "70", "1e999"})
+                                 << "";
   }
 
   // Nothing reaches the file, add mode and everything typed stay. An empty
@@ -279,7 +290,9 @@ class LibraryEditTest : public QObject {
 
     QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
     TypeText(list->lineEdit(), "K1");
-    for (int id : kTypedEdits) RetypeText(w.get<QLineEdit>(id), "5");
+    const QStringList typed = {"9", "5", "5", "5", "5"};  // OD ID H Ae le
+    for (std::size_t i = 0; i < kTypedEdits.size(); ++i)
+      RetypeText(w.get<QLineEdit>(kTypedEdits[i]), typed[static_cast<qsizetype>(i)]);
     QTest::mouseClick(w.get<QPushButton>(kAddCore), Qt::LeftButton);
 
     QCOMPARE(session_->log.titles(), QStringList({"Внимание!"}));
@@ -287,7 +300,7 @@ class LibraryEditTest : public QObject {
     QCOMPARE(session_->folder.read(kLibrary), ShippedLibrary());
     QVERIFY(w.get<QCheckBox>(kAddMode)->isChecked());
     QCOMPARE(Entries(list), entries);
-    QCOMPARE(Texts(w, kTypedEdits), QStringList(5, "5"));
+    QCOMPARE(Texts(w, kTypedEdits), typed);
 
     // Pressing again while the file is still locked retries the save; the
     // core is not added to the library a second time.
@@ -314,7 +327,7 @@ class LibraryEditTest : public QObject {
     QTest::mouseClick(w.get<QPushButton>(kRemoveCore), Qt::LeftButton);
     QCOMPARE(session_->log.texts(), QStringList({kSureToRemove}));
     const QByteArray written = session_->folder.read(kLibrary);
-    QVERIFY(written.endsWith("[K1]\r\nOD = 5\r\nID = 5\r\nH  = 5\r\nAe = 5\r\nle = 5\r\n\r\n"));
+    QVERIFY(written.endsWith("[K1]\r\nOD = 9\r\nID = 5\r\nH  = 5\r\nAe = 5\r\nle = 5\r\n\r\n"));
     QVERIFY(!written.contains("[T50]"));
     QVERIFY(!written.contains("[T60]"));
   }

@@ -18,6 +18,7 @@
 #include "common/text_file.h"
 #include "cores/core_library.h"
 #include "project/project_file.h"
+#include "ui/ids/window_ids.h"
 #include "ui/main_window.h"
 #include "ui/modal.h"
 #include "ui/tests/ui_test_support.h"
@@ -106,7 +107,7 @@ class MainWindowTest : public QObject {
         {1037, "0.02"},    {1012, "0.8"},     {1017, "0.38"},  {1003, "0.867"},
     };
     for (const auto& [id, text] : shown) QCOMPARE(Text(*w, id), QString::fromUtf8(text));
-    for (const FieldInfo& info : CoreDataFields()) QVERIFY(!w->control(info.controlId)->isEnabled());
+    for (const FieldInfo& info : CoreDataFields()) QVERIFY(!w->control(FieldControl(info.field))->isEnabled());
     QVERIFY(Checked(*w, 1050));
     QVERIFY(Checked(*w, 1129));
     QVERIFY(!w->control(1003)->isEnabled());
@@ -159,8 +160,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(log.titles(), QStringList{kWarningTitle});
     QVERIFY(!log.seen().front().okCancel);
     QCOMPARE(w->get<QComboBox>(1034)->count(), 0);
-    for (const FieldInfo& info : ResultFields()) QVERIFY2(Text(*w, info.controlId).isEmpty(), info.key.data());
-    for (const FieldInfo& info : CoreDataFields()) QVERIFY(Text(*w, info.controlId).isEmpty());
+    for (const FieldInfo& info : ResultFields()) QVERIFY2(Text(*w, FieldControl(info.field)).isEmpty(), info.key.data());
+    for (const FieldInfo& info : CoreDataFields()) QVERIFY(Text(*w, FieldControl(info.field)).isEmpty());
   }
 
   // ---------------------------------------------------------- the window

@@ -19,6 +19,7 @@
 #include "calc/record.h"
 #include "common/text_file.h"
 #include "project/project_file.h"
+#include "ui/ids/window_ids.h"
 #include "ui/main_window.h"
 #include "ui/modal.h"
 #include "ui/project_dialogs.h"
@@ -130,13 +131,13 @@ std::map<QString, QString> DesignOnScreen(const CQuenmarDlg& window) {
     const QString key = QString::fromUtf8(info.key.data(), static_cast<qsizetype>(info.key.size()));
     if (info.kind == FieldKind::Selector) {
       shown[key] = QStringLiteral("%1/%2")
-                       .arg(window.get<QRadioButton>(info.controlId)->isChecked())
-                       .arg(window.get<QRadioButton>(info.altControlId)->isChecked());
-    } else if (auto* list = window.get<QComboBox>(info.controlId)) {
+                       .arg(window.get<QRadioButton>(FieldControl(info.field))->isChecked())
+                       .arg(window.get<QRadioButton>(FieldAltControl(info.field))->isChecked());
+    } else if (auto* list = window.get<QComboBox>(FieldControl(info.field))) {
       shown[key] = list->currentText();
-    } else if (auto* edit = window.get<QLineEdit>(info.controlId)) {
+    } else if (auto* edit = window.get<QLineEdit>(FieldControl(info.field))) {
       shown[key] = edit->text();
-    } else if (auto* value = window.get<QLabel>(info.controlId)) {
+    } else if (auto* value = window.get<QLabel>(FieldControl(info.field))) {
       shown[key] = value->text();
     }
   }

@@ -1,0 +1,157 @@
+// The design calculation on numbers: typed inputs in, every quantity of the
+// run out (unrounded), or the reason the run stopped. No texts: the window's
+// texts, tooltips and messages are made from these numbers afterwards
+// (calculation.h), and every feature (core picker, winding analysis, plots)
+// starts from the same DesignResult.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+#include "calc/materials.h"
+#include "calc/record.h"
+#include "calc/stop_reason.h"
+#include "calc/wire.h"
+#include "common/failure.h"
+
+namespace quenmar {
+
+// Physical constants and fixed design rules of the run.
+inline constexpr double kMainsPeakFactor = 1.341;   // rectified mains bus voltage per volt rms
+inline constexpr double kMainsRipple = 0.03;        // bus ripple, fraction of the nominal bus voltage
+inline constexpr double kEfficiency = 0.9;
+inline constexpr double kHoldUpFactor = 4000.0;     // [uF V / A]: 4 ms of discharge at the mean current
+inline constexpr double kMu0 = 1.2566370614359172;  // [uH/m], used with lengths in mm
+inline constexpr double kSkinDepthFactor = 2.0871;  // delta [mm] = 2.0871 / sqrt(F [kHz])
+inline constexpr double kWindowFillWarning = 0.305;
+
+// The states of the check boxes "Авто" and "Использовать диаметры проводов".
+struct CalcOptions {
+  bool autoReflectedVoltage = false;
+  bool useWireDiameters = false;
+};
+
+// One ring of the library [mm, mm2].
+struct CoreDimensions {
+  double OD = 0, ID = 0, H = 0, Ae = 0, le = 0;
+  friend bool operator==(const CoreDimensions&, const CoreDimensions&) = default;
+};
+
+struct SecondaryInput {
+  double U = 0;   // [V] output voltage; 0: the row is empty
+  double I = 0;   // [A] output current
+  double Ud = 0;  // [V] rectifier diode drop
+  double d = 0;   // [mm] entered wire diameter
+};
+
+struct DesignInputs {
+  bool acMains = false;                  // supply is rectified AC mains (Umin... rms)
+  double Umin = 0, Unom = 0, Umax = 0;   // [V]
+  double F = 0;                          // [kHz]
+  double Umirror = 0;                    // [V] wanted reflected voltage
+  double Utrmax = 0;                     // [V] switch rating
+  double j = 0;                          // [A/mm2] current density
+  bool rdsMode = true;                   // the switch drop follows from Rds(on)
+  double Rds = 0;                        // [Ohm]
+  double Unas = 0;                       // [V] switch saturation voltage
+  double Iccm = 0;                       // [%] wanted continuity at minimum supply
+  std::array<SecondaryInput, kSecondaryCount> secondaries{};
+  double d11 = 0;                        // [mm] entered primary wire diameter
+  CoreDimensions core;
+  int stack = 1;                         // rings in the stack
+  std::optional<MaterialEntry> material;  // none: no material known, the run stops
+  LossFormula lossFormula = LossFormula::PowerLaw;
+  CalcOptions options;
+};
+
+enum class SupplyPoint : std::uint8_t { Min, Nom, Max };
+inline constexpr std::size_t kSupplyPointCount = 3;
+
+// The primary at one supply voltage.
+struct OperatingPoint {
+  double bus = 0;         // [V] bus voltage
+  double duty = 0;        // on-time fraction D
+  double continuity = 0;  // k: current at the start of the on-time / peak current
+  double deltaI = 0;      // [A] current swing
+  double Ipk = 0;         // [A] peak current
+  double Iin = 0;         // [A] mean supply current
+  double I1rms = 0;       // [A] rms current of the primary
+};
+
+struct SecondaryResult {
+  bool used = false;  // false: an empty row, nothing below is set
+  double N = 0;       // turns
+  double Ipk = 0;     // [A] diode current at the start of the off-time
+  double Irms = 0;    // [A]
+  double Ic = 0;      // [A] rms current of the output capacitor
+  Wire wire{};        // diameter [mm], strands, area per strand [mm2]
+  double J = 0;       // [A/mm2]
+  double Uout = 0;    // [V] output voltage the whole turns give
+  double Urev = 0;    // [V] diode reverse voltage at maximum supply
+};
+
+struct DesignResult {
+  // Core of the stack.
+  double aeEff = 0;       // [mm2] cross-section of the stack
+  double An = 0;          // [mm2] window area
+  double Ve = 0;          // [cm3] volume of the stack
+  // Supply and energy.
+  double ripple = 0;      // [V] bus ripple (0 for DC)
+  double energy = 0;      // [uJ] drawn from the supply per period
+  double skinDepth = 0;   // [mm]
+  // Inductance, permeability and turns.
+  double L1target = 0;    // [uH] required primary inductance
+  double H = 0;           // [A/m] field strength of the last permeability pass
+  double mu = 0;          // effective permeability under bias
+  double muRatio = 0;     // mu / initial permeability
+  double AL = 0;          // [uH/turn2]
+  double N1 = 0;
+  double L1 = 0;          // [uH]
+  double reflected = 0;   // [V] reflected voltage of the real turns
+  double spike = 0;       // [V] headroom left for the leakage spike
+  double switchDrop = 0;  // [V] switch drop at minimum supply
+  std::array<OperatingPoint, kSupplyPointCount> points{};  // by SupplyPoint
+  // Flux and loss.
+  double Bac = 0;         // [T] amplitude of the alternating flux density
+  double Bpk = 0;         // [T] peak flux density
+  double lossDensity = 0; // [mW/cm3]
+  double coreLoss = 0;    // [W]
+  std::optional<double> Cmin;  // [uF] rectifier capacitor, mains supply only
+  // Windings.
+  Wire primaryWire{};
+  double J1 = 0;          // [A/mm2]
+  std::array<SecondaryResult, kSecondaryCount> secondaries{};
+  double Kw = 0;          // window fill
+
+  const OperatingPoint& At(SupplyPoint p) const { return points[static_cast<std::size_t>(p)]; }
+  bool WindowFillWarning() const { return Kw > kWindowFillWarning; }
+};
+
+// Why a run stopped, and what it had found by then (the window still shows that).
+struct DesignStop {
+  Failure<StopReason> failure;        // the row of a secondary; the key of a non-finite input
+  std::optional<double> skinDepth;    // [mm]
+  std::optional<double> An, Ve;       // [mm2], [cm3]
+  std::optional<double> L1target;     // [uH]
+  bool materialTaken = false;         // the run had come as far as the material
+};
+
+class Solution {
+ public:
+  Solution(DesignResult r) : v_(std::move(r)) {}  // NOLINT: implicit
+  Solution(DesignStop s) : v_(std::move(s)) {}    // NOLINT: implicit
+  bool ok() const { return v_.index() == 0; }
+  const DesignResult& result() const { return std::get<0>(v_); }
+  const DesignStop& stop() const { return std::get<1>(v_); }
+
+ private:
+  std::variant<DesignResult, DesignStop> v_;
+};
+
+// The whole design calculation on numbers.
+Solution Solve(const DesignInputs& in);
+
+}  // namespace quenmar

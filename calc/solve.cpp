@@ -1,0 +1,393 @@
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "calc/design.h"
+
+namespace quenmar {
+namespace {
+
+constexpr int kSwitchDropPasses = 5;
+constexpr int kPermeabilityPasses = 10;
+
+bool Positive(double v) { return std::isfinite(v) && v > 0; }
+
+// The run in the order of its steps. Each step returns false once the run has
+// stopped; stop_ then says why. Every value that the window shows is checked
+// for being finite at the point where the window's run writes it, so that a
+// run stops where it would have shown "inf" or "nan".
+class Solver {
+ public:
+  explicit Solver(const DesignInputs& in) : in_(in) {}
+
+  Solution Run() {
+    if (Execute()) return std::move(r_);
+    return std::move(stop_);
+  }
+
+ private:
+  bool Stop(StopReason reason, int row = 0) {
+    stop_.failure.reason = reason;
+    stop_.failure.row = row;
+    return false;
+  }
+  bool Finite(double v) { return std::isfinite(v) || Stop(StopReason::Undefined); }
+  bool Finite(const Wire& w) {
+    return (std::isfinite(w.diameter) && std::isfinite(w.strands)) || Stop(StopReason::Undefined);
+  }
+
+  bool Execute();
+  bool CheckInputsFinite();
+  bool CoreGeometry();
+  bool SupplyVoltages();
+  bool OutputEnergy();
+  bool CheckDesignInputs();
+  bool RequiredInductance();
+  bool PermeabilityUnderBias();
+  bool TurnsAndInductance();
+  bool OperatingPoints();
+  bool MinimumSupplyPoint();
+  bool FluxLossAndCapacitor();
+  bool Windings();
+
+  const DesignInputs& in_;
+  DesignResult r_;
+  DesignStop stop_;
+
+  double k0_ = 0;        // wanted continuity at minimum supply
+  double vmin_ = 0;      // [V] lowest bus voltage, ripple taken off
+  double u1_ = 0;        // U21 + Ud1 [V]
+  std::array<double, kSecondaryCount> uk_{};  // U2k + Udk [V]
+  double usw_ = 0;       // [V] switch drop
+  double uref0_ = 0, ratio_ = 0;
+  double dI_ = 0, ipk_ = 0;
+};
+
+bool Solver::Execute() {
+  k0_ = in_.Iccm / 100;
+  if (!CheckInputsFinite()) return false;
+  if (!(in_.F > 0)) return Stop(StopReason::Frequency);
+  r_.skinDepth = kSkinDepthFactor / std::sqrt(in_.F);
+  stop_.skinDepth = r_.skinDepth;
+  if (!CoreGeometry()) return false;
+  if (!in_.material) return Stop(StopReason::NoMaterial);
+  stop_.materialTaken = true;
+  return SupplyVoltages() && OutputEnergy() && CheckDesignInputs() && RequiredInductance() &&
+         PermeabilityUnderBias() && TurnsAndInductance() && OperatingPoints() &&
+         MinimumSupplyPoint() && FluxLossAndCapacitor() && Windings();
+}
+
+// The first input, in the order of the record's fields, whose number is not
+// finite; inputs that the run does not use in this configuration may hold
+// anything (the outer diameter and the height it never uses).
+bool Solver::CheckInputsFinite() {
+  struct Input {
+    Field field;
+    double value;
+    bool used;
+  };
+  const CalcOptions& o = in_.options;
+  const auto& s = in_.secondaries;
+  const Input inputs[] = {
+      {Field::Umin, in_.Umin, true},           {Field::Unom, in_.Unom, true},
+      {Field::Umax, in_.Umax, true},           {Field::F, in_.F, true},
+      {Field::Umirror, in_.Umirror, !o.autoReflectedVoltage},
+      {Field::Utrmax, in_.Utrmax, true},       {Field::j, in_.j, true},
+      {Field::Rds, in_.Rds, in_.rdsMode},      {Field::Unas, in_.Unas, !in_.rdsMode},
+      {Field::Iccm, in_.Iccm, true},
+      {Field::U21, s[0].U, true},  {Field::U22, s[1].U, true},  {Field::U23, s[2].U, true},
+      {Field::U24, s[3].U, true},  {Field::U25, s[4].U, true},
+      {Field::I21, s[0].I, true},  {Field::I22, s[1].I, true},  {Field::I23, s[2].I, true},
+      {Field::I24, s[3].I, true},  {Field::I25, s[4].I, true},
+      {Field::Ud1, s[0].Ud, true}, {Field::Ud2, s[1].Ud, true}, {Field::Ud3, s[2].Ud, true},
+      {Field::Ud4, s[3].Ud, true}, {Field::Ud5, s[4].Ud, true},
+      {Field::d11, in_.d11, o.useWireDiameters},
+      {Field::d21, s[0].d, o.useWireDiameters && s[0].U != 0},
+      {Field::d22, s[1].d, o.useWireDiameters && s[1].U != 0},
+      {Field::d23, s[2].d, o.useWireDiameters && s[2].U != 0},
+      {Field::d24, s[3].d, o.useWireDiameters && s[3].U != 0},
+      {Field::d25, s[4].d, o.useWireDiameters && s[4].U != 0},
+      {Field::ID, in_.core.ID, true},          {Field::Ae, in_.core.Ae, true},
+      {Field::le, in_.core.le, true},
+  };
+  for (const Input& i : inputs) {
+    if (i.used && !std::isfinite(i.value)) {
+      stop_.failure.subject = std::string(Info(i.field).key);
+      return Stop(StopReason::NotFinite);
+    }
+  }
+  return true;
+}
+
+bool Solver::CoreGeometry() {
+  if (in_.stack < 0) return Stop(StopReason::StackCount);
+  if (!(in_.core.ID > 0)) return Stop(StopReason::InnerDiameter);
+  if (!(in_.core.Ae > 0)) return Stop(StopReason::CrossSection);
+  if (!(in_.core.le > 0)) return Stop(StopReason::PathLength);
+  r_.aeEff = in_.stack * in_.core.Ae;
+  r_.An = std::numbers::pi * in_.core.ID * in_.core.ID * 0.25;
+  r_.Ve = in_.core.le * r_.aeEff / 1000;
+  if (!Finite(r_.An)) return false;
+  stop_.An = r_.An;
+  if (!Finite(r_.Ve)) return false;
+  stop_.Ve = r_.Ve;
+  return true;
+}
+
+bool Solver::SupplyVoltages() {
+  if (!(in_.Unom > 0)) return Stop(StopReason::NominalSupply);
+  if (!(in_.Umax > 0)) return Stop(StopReason::MaximumSupply);
+  auto& p = r_.points;
+  const auto at = [&](SupplyPoint s) -> double& { return p[static_cast<std::size_t>(s)].bus; };
+  if (in_.acMains) {
+    at(SupplyPoint::Nom) = kMainsPeakFactor * in_.Unom;
+    at(SupplyPoint::Max) = kMainsPeakFactor * in_.Umax;
+    r_.ripple = kMainsRipple * at(SupplyPoint::Nom);
+    vmin_ = kMainsPeakFactor * in_.Umin - r_.ripple;
+  } else {
+    at(SupplyPoint::Nom) = in_.Unom;
+    at(SupplyPoint::Max) = in_.Umax;
+    r_.ripple = 0;
+    vmin_ = in_.Umin;
+  }
+  at(SupplyPoint::Min) = vmin_;
+  return true;
+}
+
+bool Solver::OutputEnergy() {
+  double power = 0;
+  for (std::size_t k = 0; k < kSecondaryCount; ++k) {
+    const SecondaryInput& s = in_.secondaries[k];
+    uk_[k] = s.U + s.Ud;
+    // A negative load current has no wire and no capacitor current.
+    if (s.U != 0 && s.I < 0) return Stop(StopReason::NegativeCurrent, static_cast<int>(k) + 1);
+    power += uk_[k] * s.I;
+  }
+  u1_ = uk_[0];
+  if (!(u1_ > 0)) return Stop(StopReason::FirstOutputVoltage);
+  r_.energy = power / in_.F * 1000 / kEfficiency;
+  if (!(r_.energy > 0)) return Stop(StopReason::NoOutputPower);
+  return Finite(r_.energy);
+}
+
+// Inputs that would make a later step undefined, refused before the iterations.
+bool Solver::CheckDesignInputs() {
+  if (k0_ >= 1) return Stop(StopReason::ContinuityTooHigh);
+  if (k0_ <= -1) return Stop(StopReason::ContinuityTooLow);
+  const bool autoVoltage = in_.options.autoReflectedVoltage;
+  uref0_ = autoVoltage ? 0.5 * (in_.Utrmax - r_.At(SupplyPoint::Max).bus) : in_.Umirror;
+  if (!(uref0_ > 0))
+    return Stop(autoVoltage ? StopReason::AutoReflectedVoltage : StopReason::ReflectedVoltage);
+  ratio_ = uref0_ / u1_;
+  if (!(in_.j > 0)) return Stop(StopReason::CurrentDensity);
+  if (in_.options.useWireDiameters) {
+    if (!(in_.d11 > 0)) return Stop(StopReason::PrimaryDiameter);
+    for (std::size_t k = 0; k < kSecondaryCount; ++k)
+      if (in_.secondaries[k].U != 0 && !(in_.secondaries[k].d > 0))
+        return Stop(StopReason::SecondaryDiameter, static_cast<int>(k) + 1);
+  }
+  return true;
+}
+
+bool Solver::RequiredInductance() {
+  const double f = in_.F;
+  const double w = r_.energy;
+  usw_ = in_.rdsMode ? 0 : in_.Unas;
+  double lreq = 0;
+  for (int pass = 0; pass < kSwitchDropPasses; ++pass) {
+    const double vd = vmin_ - usw_;
+    if (!(vd > 0))
+      return Stop(in_.rdsMode ? StopReason::NoPrimaryVoltageRds : StopReason::NoPrimaryVoltageUnas);
+    const double d = uref0_ / (vd + uref0_);
+    lreq = 0.5 * 1e6 * vd * vd * d * d * (1 + k0_) / ((1 - k0_) * f * f * w);
+    dI_ = 1000 * vd * d / (f * lreq);
+    ipk_ = dI_ / (1 - k0_);
+    if (!Positive(lreq) || !Positive(dI_) || !std::isfinite(ipk_))
+      return Stop(StopReason::Undefined);
+    if (in_.rdsMode) usw_ = 0.5 * ipk_ * in_.Rds;
+  }
+  r_.L1target = lreq;
+  stop_.L1target = lreq;
+  return true;
+}
+
+bool Solver::PermeabilityUnderBias() {
+  const MaterialEntry& m = *in_.material;
+  const double le = in_.core.le;
+  double mu = m.muInitial;
+  double al = mu * kMu0 * r_.aeEff / le / 1000;
+  if (!Positive(al)) return Stop(StopReason::Undefined);
+  const double imid = ipk_ - dI_ / 2;
+  double factor = 1;
+  double lastTurns = -1;
+  for (int pass = 0; pass < kPermeabilityPasses; ++pass) {
+    const double n = std::trunc(std::sqrt(r_.L1target / al));
+    // The pass depends on nothing but the turns: once they repeat, every
+    // further pass gives the same field, permeability and AL again.
+    if (n == lastTurns) break;
+    lastTurns = n;
+    r_.H = n * imid / le * 1000;
+    const auto f = RollOffFactor(m, r_.H);
+    if (!f) return Stop(StopReason::FieldStrength);
+    factor = *f;
+    mu = factor * m.muInitial;
+    al = mu * kMu0 * r_.aeEff / le / 1000;
+  }
+  if (!Positive(al)) return Stop(StopReason::Undefined);
+  r_.mu = mu;
+  r_.muRatio = factor;
+  r_.AL = al;
+  return Finite(mu);
+}
+
+bool Solver::TurnsAndInductance() {
+  const double n21 = std::trunc(std::sqrt(r_.L1target / r_.AL) / ratio_);
+  if (n21 < 1) return Stop(StopReason::NoSecondaryTurns);
+  const double n1 = std::trunc(n21 * ratio_);
+  if (n1 < 1) return Stop(StopReason::NoPrimaryTurns);
+  if (!std::isfinite(n21) || !std::isfinite(n1)) return Stop(StopReason::Undefined);
+  r_.N1 = n1;
+  r_.reflected = (n1 / n21) * u1_;
+  r_.L1 = n1 * n1 * r_.AL;
+  if (!Positive(r_.L1)) return Stop(StopReason::Undefined);
+  r_.spike = in_.Utrmax - r_.reflected - r_.At(SupplyPoint::Max).bus;
+  if (!(Finite(r_.reflected) && Finite(r_.spike) && Finite(1000 * r_.AL))) return false;
+
+  // Turns of the other secondaries: the next whole turn that gives at least
+  // the wanted voltage.
+  r_.secondaries[0].N = n21;
+  for (std::size_t k = 1; k < kSecondaryCount; ++k) {
+    const double x = n21 * uk_[k] / u1_;
+    r_.secondaries[k].N = std::trunc(x) >= x ? x : std::trunc(x) + 1;
+  }
+  return true;
+}
+
+// The primary at maximum and nominal supply: no switch drop is taken off.
+bool Solver::OperatingPoints() {
+  const double f = in_.F, l1 = r_.L1, w = r_.energy;
+  for (SupplyPoint s : {SupplyPoint::Max, SupplyPoint::Nom}) {
+    OperatingPoint& p = r_.points[static_cast<std::size_t>(s)];
+    double d = r_.reflected / (r_.reflected + p.bus);
+    double dI = 1000 * p.bus * d / (f * l1);
+    const double e2 = l1 * dI * dI;
+    double k = (2 * w - e2) / (e2 + 2 * w);
+    if (k < 0) {  // discontinuous current
+      k = 0;
+      dI = std::sqrt(2 * w / l1);
+      d = dI * l1 * f / (1000 * p.bus);
+    }
+    p.duty = d;
+    p.continuity = k;
+    p.deltaI = dI;
+    p.Ipk = dI / (1 - k);
+    p.Iin = 0.5 * (1 + k) * p.Ipk * d;
+    p.I1rms = std::sqrt(k * (1 - k) + k * k + (1 - k) * (1 - k) / 3) * p.Ipk * std::sqrt(d);
+    if (!(Finite(d) && Finite(100 * k) && Finite(p.Iin) && Finite(p.I1rms))) return false;
+  }
+  return true;
+}
+
+bool Solver::MinimumSupplyPoint() {
+  const double f = in_.F, l1 = r_.L1, w = r_.energy, uref = r_.reflected;
+  double d = 0, k = 0;
+  for (int pass = 0; pass < kSwitchDropPasses; ++pass) {
+    const double vd = vmin_ - usw_;
+    if (!(vd > 0))
+      return Stop(in_.rdsMode ? StopReason::NoPrimaryVoltageRds : StopReason::NoPrimaryVoltageUnas);
+    d = uref / (vd + uref);
+    dI_ = 1000 * vd * d / (f * l1);
+    const double e = 0.5 * l1 * dI_ * dI_;
+    k = (w - e) / (e + w);
+    if (k < 0) {  // discontinuous current
+      k = 0;
+      dI_ = std::sqrt(2 * w / l1);
+      d = dI_ * l1 * f / (1000 * vd);
+    }
+    ipk_ = dI_ / (1 - k);
+    if (!std::isfinite(ipk_)) return Stop(StopReason::Undefined);
+    if (in_.rdsMode) usw_ = 0.5 * (1 + k) * ipk_ * in_.Rds;
+  }
+  // The secondaries divide by the off-time.
+  if (!(d < 1)) return Stop(StopReason::DutyCycle);
+  OperatingPoint& p = r_.points[static_cast<std::size_t>(SupplyPoint::Min)];
+  p.duty = d;
+  p.continuity = k;
+  p.deltaI = dI_;
+  p.Ipk = ipk_;
+  p.Iin = 0.5 * (k + 1) * ipk_ * d;
+  p.I1rms = std::sqrt(d) * std::sqrt(k * k + (1 - k) * k + (1 - k) * (1 - k) / 3) * ipk_;
+  r_.switchDrop = usw_;
+  return (!in_.rdsMode || Finite(usw_)) && Finite(d) && Finite(ipk_) && Finite(100 * k) &&
+         Finite(p.Iin) && Finite(p.I1rms);
+}
+
+bool Solver::FluxLossAndCapacitor() {
+  const OperatingPoint& p = r_.At(SupplyPoint::Min);
+  r_.Bac = 0.5 * r_.L1 * p.deltaI / (r_.N1 * r_.aeEff);
+  r_.Bpk = r_.L1 * p.Ipk / (r_.N1 * r_.aeEff);
+  if (!(Finite(r_.Bac) && Finite(r_.Bpk))) return false;
+  r_.lossDensity = CoreLossDensity(in_.lossFormula, *in_.material, r_.Bac, in_.F);
+  r_.coreLoss = r_.lossDensity * r_.Ve / 1000;
+  if (!Finite(r_.coreLoss)) return false;
+  if (!in_.acMains) return true;  // no rectifier capacitor for a DC supply
+  r_.Cmin = kHoldUpFactor * p.Iin / r_.ripple;
+  return Finite(*r_.Cmin);
+}
+
+bool Solver::Windings() {
+  const OperatingPoint& p = r_.At(SupplyPoint::Min);
+  const WireRule rule{in_.j, r_.skinDepth, in_.options.useWireDiameters};
+  r_.primaryWire = ChooseWire(p.I1rms, in_.d11, false, rule);
+  r_.J1 = p.I1rms / (r_.primaryWire.area * r_.primaryWire.strands);
+  if (!(Finite(r_.primaryWire) && Finite(r_.J1))) return false;
+  double copper = r_.primaryWire.area * r_.primaryWire.strands * r_.N1;  // [mm2]
+
+  // Shape of the secondary current at minimum supply.
+  const double kc = p.continuity;
+  const double offTime = 1 - p.duty;
+  const double rmsShape = std::sqrt(kc * kc + (1 - kc) * kc + (1 - kc) * (1 - kc) / 3);
+  const double n21 = r_.secondaries[0].N;
+  for (std::size_t k = 0; k < kSecondaryCount; ++k) {
+    const SecondaryInput& in = in_.secondaries[k];
+    if (in.U == 0) continue;  // an empty row
+    SecondaryResult& s = r_.secondaries[k];
+    const double io = in.I;
+    s.used = true;
+    s.Ipk = 2 * io / ((1 + kc) * offTime);
+    const double imin = kc * s.Ipk;
+    const double swing = (1 - kc) * s.Ipk;
+    s.Irms = std::sqrt(offTime) * rmsShape * s.Ipk;
+    if (!Finite(s.Irms)) return false;
+
+    // The output capacitor carries the diode current minus Io during the
+    // off-time and -Io during the on-time.
+    if (io < imin) {
+      const double a = imin - io;
+      s.Ic = std::sqrt(offTime * (a * a + a * swing + swing * swing / 3) + p.duty * io * io);
+    } else {
+      const double b = io - imin, c = s.Ipk - io;
+      // Without load current there is no swing, and nothing flows.
+      const double offPart = swing > 0 ? (b * b * b + c * c * c) * offTime / (3 * swing) : 0;
+      s.Ic = std::sqrt(offPart + p.duty * io * io);
+    }
+
+    s.wire = ChooseWire(s.Irms, in.d, k > 0, rule);
+    copper += s.wire.area * s.wire.strands * s.N;
+    s.Uout = k == 0 ? in.U : s.N * u1_ / n21 - in.Ud;
+    s.Urev = s.N * r_.At(SupplyPoint::Max).bus / r_.N1 + s.Uout;
+    s.J = s.Irms / (s.wire.area * s.wire.strands);
+    if (!(Finite(s.Uout) && Finite(s.Urev) && Finite(s.N) && Finite(s.wire) && Finite(s.J) &&
+          Finite(s.Ic)))
+      return false;
+  }
+
+  r_.Kw = copper / r_.An;
+  return Finite(r_.Kw);
+}
+
+}  // namespace
+
+Solution Solve(const DesignInputs& in) { return Solver(in).Run(); }
+
+}  // namespace quenmar
