@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/clamper_run.h"
+#include "cli/commands.h"
 #include "cli/headless_run.h"
 #include "cli/run_output.h"
 #include "project/project_file.h"
@@ -18,9 +19,20 @@ void Write(std::ostream& stream, std::string_view text) {
   stream.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-}  // namespace
+// The commands named by the first argument; anything else is a project.
+struct Command {
+  std::string_view name;
+  int (*run)(std::span<const std::string>, std::ostream&, std::ostream&);
+  std::string (*usage)();
+};
+constexpr Command kCommands[] = {
+    {"rank", &RunRankCommand, &RankUsage},
+    {"analyze", &RunAnalyzeCommand, &AnalyzeUsage},
+    {"waveforms", &RunWaveformsCommand, &WaveformsUsage},
+    {"curves", &RunCurvesCommand, &CurvesUsage},
+};
 
-std::string CliUsage() {
+std::string BaseUsage() {
   return "Использование: quenmar-cli [--lib ФАЙЛ] [--auto] [--use-diameters] [--report ФАЙЛ]\n"
          "                           [--save ФАЙЛ] [--names] [--clamper [--reverse]] [--json] ПРОЕКТ\n"
          "               quenmar-cli clamp [--reverse] [--json] ИМЯ=ЗНАЧЕНИЕ...\n"
@@ -41,6 +53,14 @@ std::string CliUsage() {
          "(L1unit - «мкГн» или «мГн», по умолчанию «мкГн»; остальные поля по умолчанию пусты).\n"
          "Код возврата: 0 - расчет выполнен, 1 - расчет прерван с сообщением,\n"
          "2 - файл не читается, сердечник не выбран, неверные параметры или ошибка записи.\n";
+}
+
+}  // namespace
+
+std::string CliUsage() {
+  std::string usage = BaseUsage();
+  for (const Command& c : kCommands) usage += c.usage();
+  return usage;
 }
 
 std::variant<CliOptions, std::string> ParseCliArguments(std::span<const std::string> args) {
@@ -143,6 +163,8 @@ int RunClampCommand(std::span<const std::string> args, std::ostream& out, std::o
 
 int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (!args.empty() && args.front() == "clamp") return RunClampCommand(args.subspan(1), out, err);
+  for (const Command& c : kCommands)
+    if (!args.empty() && args.front() == c.name) return c.run(args.subspan(1), out, err);
 
   auto parsed = ParseCliArguments(args);
   if (const std::string* reason = std::get_if<std::string>(&parsed)) {

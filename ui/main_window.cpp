@@ -127,6 +127,7 @@ void CQuenmarDlg::BuildWindow() {
     action->setObjectName(QStringLiteral("command%1").arg(commands[i].id));
     action->setData(commands[i].id);
   }
+  BuildToolsMenu();
   frame->setMenuBar(menuBar_);
 
   client_ = new QWidget(this);
@@ -272,16 +273,43 @@ void CQuenmarDlg::ShowInControls() {
 
 // ------------------------------------------------------------- calculation
 
+CalcOptions CQuenmarDlg::calcOptions() const {
+  return {get<QCheckBox>(kAutoId)->isChecked(), get<QCheckBox>(kUseDiametersId)->isChecked()};
+}
+
 void CQuenmarDlg::OnCalculate() {
   LoadFromControls();
-  const CalcOptions options{get<QCheckBox>(kAutoId)->isChecked(),
-                            get<QCheckBox>(kUseDiametersId)->isChecked()};
-  const CalcOutcome outcome = Calculate(record_, options, material_);
-  for (const auto& [tip, text] : outcome.tooltips)
+  lastOutcome_ = Calculate(record_, calcOptions(), material_);
+  for (const auto& [tip, text] : lastOutcome_.tooltips)
     for (int region : TipRegions(tip)) SetRegionTip(region, ToQString(text));
   // The window still shows the previous run while a message is up.
-  ShowMessages(outcome);
+  ShowMessages(lastOutcome_);
   ShowInControls();
+  emit designCalculated();
+}
+
+bool CQuenmarDlg::ApplyDesignChoice(const std::string& core, std::string_view material, int stack) {
+  if (get<QCheckBox>(kAddModeId)->isChecked()) return false;  // the lists hold a new core's name
+  auto* coreList = get<QComboBox>(kCoreListId);
+  auto* materialList = get<QComboBox>(kMaterialListId);
+  const int coreIndex = coreList->findText(ToQString(core), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  const int materialIndex =
+      materialList->findText(ToQString(material), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (coreIndex < 0 || materialIndex < 0 || stack < 1) return false;
+  LoadFromControls();
+  record_[Field::stek] = std::to_string(stack);
+  record_[Field::mater] = std::string(material);
+  ShowInControls();
+  {
+    const QSignalBlocker quiet(materialList);
+    materialList->setCurrentIndex(materialIndex);
+  }
+  {
+    const QSignalBlocker quiet(coreList);
+    coreList->setCurrentIndex(coreIndex);
+  }
+  ApplySelectedCore();  // copies the core's data and calculates
+  return true;
 }
 
 void CQuenmarDlg::ShowMessages(const CalcOutcome& outcome) {

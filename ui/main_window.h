@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -112,6 +114,19 @@ class CQuenmarDlg : public QDialog {
   void OnHelp();
   void OnAbout();
 
+  // The numbers of the last run, for the windows that follow the design.
+  const CalcOutcome& lastOutcome() const { return lastOutcome_; }
+  // The states of "Авто" and "Использовать диаметры проводов".
+  CalcOptions calcOptions() const;
+  // Selects the library core named core, the catalogue material and the
+  // stack count as a user would, and calculates. False (nothing changed)
+  // when the core or material is not in its list or a core is being added.
+  bool ApplyDesignChoice(const std::string& core, std::string_view material, int stack);
+
+ signals:
+  // After every run of the calculation; lastOutcome() holds its numbers.
+  void designCalculated();
+
  protected:
   void reject() override;                   // Esc and "Выход" end in OnExit
   void closeEvent(QCloseEvent* e) override;  // the close box too
@@ -120,6 +135,7 @@ class CQuenmarDlg : public QDialog {
 
  private:
   void BuildWindow();
+  void BuildToolsMenu();
   void ConnectHandlers();
   void SetUpTooltips();
   void FillMaterialList();
@@ -132,6 +148,7 @@ class CQuenmarDlg : public QDialog {
   DesignRecord record_;
   CCoreLibrary library_;
   MaterialState material_;
+  CalcOutcome lastOutcome_;
   int rememberedCoreIndex_ = -1;
   // A core added to the library in memory whose file could not be written:
   // pressing "Добавить в базу" again for it retries the save only.

@@ -179,7 +179,8 @@ class MainWindowTest : public QObject {
         QVERIFY2(w->client()->findChild<QWidget*>(QStringLiteral("id%1").arg(c.id)), c.text);
     QStringList menu;
     for (QAction* a : w->menuBar()->actions()) menu << (a->isSeparator() ? "|" : a->text());
-    QCOMPARE(menu, (QStringList{"Расчеты RCD клампера", "|", "Помощь", "|", "О программе..."}));
+    QCOMPARE(menu, (QStringList{"Расчеты RCD клампера", "|", "Помощь", "|", "О программе...", "|",
+                                "Инструменты"}));
     QVERIFY(w->get<QPushButton>(1)->isDefault());
     QVERIFY(!w->get<QPushButton>(2)->isDefault());
   }
