@@ -22,6 +22,16 @@ quenmar_install_missing() {
 
 # What building and running the program needs.
 # shellcheck disable=SC2034  # used by the scripts that source this file
-# The window is laid out for Liberation Sans (DejaVu Sans is the fallback).
+# The window is laid out for Liberation Sans (DejaVu Sans is the fallback);
+# Qt's own buttons and menus speak Russian with qt6-translations-l10n.
 QUENMAR_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgtest-dev libbenchmark-dev
-  fonts-liberation fonts-dejavu-core)
+  fonts-liberation fonts-dejavu-core qt6-translations-l10n)
+
+# What building the Debian package needs besides: dpkg-shlibdeps (dpkg-dev),
+# which CPack runs on the files that file(1) finds to be programs.
+# shellcheck disable=SC2034
+QUENMAR_PACKAGE_PACKAGES=(dpkg-dev file)
+# What checking the package needs besides: the validators of the menu entry and
+# of the AppStream file.
+# shellcheck disable=SC2034
+QUENMAR_PACKAGE_CHECK_PACKAGES=(desktop-file-utils appstream)

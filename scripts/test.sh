@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything with its tests and runs them; then the engine's tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer; then each
-# fuzz target for a short, bounded time from a copy of its seed corpus.
+# Builds everything with its tests and runs them; builds the Debian package
+# from that build and checks it; then the engine's tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer; then each fuzz target for
+# a short, bounded time from a copy of its seed corpus.
 # Exits non-zero on any failure.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=scripts/deps.sh
 source "$root/scripts/deps.sh"
-quenmar_install_missing "${QUENMAR_BUILD_PACKAGES[@]}" clang libclang-rt-14-dev python3
+quenmar_install_missing "${QUENMAR_BUILD_PACKAGES[@]}" "${QUENMAR_PACKAGE_PACKAGES[@]}" \
+  "${QUENMAR_PACKAGE_CHECK_PACKAGES[@]}" clang libclang-rt-14-dev python3
 
 fuzz_seconds="${QUENMAR_FUZZ_SECONDS:-20}"
 jobs=2
@@ -32,6 +34,11 @@ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build" -j"$jobs"
 stage "Tests"
 run_ctest "$root/build"
+
+stage "Debian package from build/"
+bash "$root/scripts/package_test.sh" "$root/build" 2>&1 | tee "$log"
+n="$(sed -n 's/^package checks: \([0-9]*\) passed, 0 failed$/\1/p' "$log")"
+passed=$((passed + ${n:-0}))
 
 stage "Engine tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -1,14 +1,31 @@
 // Quenmar: the flyback coupled-inductor calculator. One modal main window;
 // the program ends when it closes.
+//
+//   quenmar                 works in the current folder
+//   quenmar --user-folder   works in ${XDG_DATA_HOME:-~/.local/share}/quenmar,
+//                           creating it and copying the shipped files that are
+//                           not there yet (the menu entry starts it so)
+//
+// QUENMAR_CLOSE_AFTER_START set in the environment closes the window as soon as
+// it has opened, as "Выход" would: the package test starts the installed
+// program this way without anybody at the screen.
 #include <QApplication>
+#include <QTimer>
 
 #include "ui/about_dialog.h"
 #include "ui/main_window.h"
+#include "ui/startup.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(quenmar::ui::ApplicationIcon());
+  QGuiApplication::setDesktopFileName(QStringLiteral(QUENMAR_APP_ID));
+  quenmar::ui::InstallQtTranslation(app);  // without it Qt's buttons stay English
+  if (QApplication::arguments().contains(QLatin1String(quenmar::ui::kUserFolderOption)) &&
+      !quenmar::ui::EnterUserFolder())
+    return 1;
   quenmar::ui::CQuenmarDlg window;
+  if (qEnvironmentVariableIsSet("QUENMAR_CLOSE_AFTER_START")) QTimer::singleShot(0, &window, &QWidget::close);
   window.exec();
   return 0;
 }
