@@ -154,4 +154,30 @@ class Solution {
 // The whole design calculation on numbers.
 Solution Solve(const DesignInputs& in);
 
+// The operating-point formulas of the run, for whoever needs them on other
+// numbers (the tolerance corners of the winding analysis).
+struct Primary {
+  double reflected = 0;  // [V] reflected voltage of the turns
+  double L1 = 0;         // [uH]
+  double F = 0;          // [kHz]
+  double energy = 0;     // [uJ] per period
+};
+// The primary at bus voltage [V] with no switch drop taken off (maximum and
+// nominal supply). Not checked: a value may come out infinite or undefined.
+OperatingPoint PointAt(const Primary& p, double bus);
+
+// The primary at minimum supply: five passes that take the switch drop off
+// the lowest bus voltage vmin [V], starting from the drop usw [V]; with
+// rdsMode the drop follows from Rds [Ohm] and the current. bus of the point
+// is vmin.
+struct MinimumPoint {
+  OperatingPoint point;
+  double switchDrop = 0;  // [V] after the last pass
+};
+// Stops: NoPrimaryVoltageRds/Unas when a pass leaves no voltage across the
+// primary, Undefined for a peak current that is not finite, DutyCycle for
+// a duty cycle of 1 or more.
+Result<MinimumPoint, StopReason> MinimumSupplyPoint(const Primary& p, double vmin, double usw,
+                                                     bool rdsMode, double Rds);
+
 }  // namespace quenmar

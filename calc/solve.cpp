@@ -60,7 +60,7 @@ class Solver {
   std::array<double, kSecondaryCount> uk_{};  // U2k + Udk [V]
   double usw_ = 0;       // [V] switch drop
   double uref0_ = 0, ratio_ = 0;
-  double dI_ = 0, ipk_ = 0;
+  double dI_ = 0, ipk_ = 0;  // of the required inductance
 };
 
 bool Solver::Execute() {
@@ -265,61 +265,25 @@ bool Solver::TurnsAndInductance() {
 
 // The primary at maximum and nominal supply: no switch drop is taken off.
 bool Solver::OperatingPoints() {
-  const double f = in_.F, l1 = r_.L1, w = r_.energy;
+  const Primary primary{r_.reflected, r_.L1, in_.F, r_.energy};
   for (SupplyPoint s : {SupplyPoint::Max, SupplyPoint::Nom}) {
     OperatingPoint& p = r_.points[static_cast<std::size_t>(s)];
-    double d = r_.reflected / (r_.reflected + p.bus);
-    double dI = 1000 * p.bus * d / (f * l1);
-    const double e2 = l1 * dI * dI;
-    double k = (2 * w - e2) / (e2 + 2 * w);
-    if (k < 0) {  // discontinuous current
-      k = 0;
-      dI = std::sqrt(2 * w / l1);
-      d = dI * l1 * f / (1000 * p.bus);
-    }
-    p.duty = d;
-    p.continuity = k;
-    p.deltaI = dI;
-    p.Ipk = dI / (1 - k);
-    p.Iin = 0.5 * (1 + k) * p.Ipk * d;
-    p.I1rms = std::sqrt(k * (1 - k) + k * k + (1 - k) * (1 - k) / 3) * p.Ipk * std::sqrt(d);
-    if (!(Finite(d) && Finite(100 * k) && Finite(p.Iin) && Finite(p.I1rms))) return false;
+    p = PointAt(primary, p.bus);
+    if (!(Finite(p.duty) && Finite(100 * p.continuity) && Finite(p.Iin) && Finite(p.I1rms)))
+      return false;
   }
   return true;
 }
 
 bool Solver::MinimumSupplyPoint() {
-  const double f = in_.F, l1 = r_.L1, w = r_.energy, uref = r_.reflected;
-  double d = 0, k = 0;
-  for (int pass = 0; pass < kSwitchDropPasses; ++pass) {
-    const double vd = vmin_ - usw_;
-    if (!(vd > 0))
-      return Stop(in_.rdsMode ? StopReason::NoPrimaryVoltageRds : StopReason::NoPrimaryVoltageUnas);
-    d = uref / (vd + uref);
-    dI_ = 1000 * vd * d / (f * l1);
-    const double e = 0.5 * l1 * dI_ * dI_;
-    k = (w - e) / (e + w);
-    if (k < 0) {  // discontinuous current
-      k = 0;
-      dI_ = std::sqrt(2 * w / l1);
-      d = dI_ * l1 * f / (1000 * vd);
-    }
-    ipk_ = dI_ / (1 - k);
-    if (!std::isfinite(ipk_)) return Stop(StopReason::Undefined);
-    if (in_.rdsMode) usw_ = 0.5 * (1 + k) * ipk_ * in_.Rds;
-  }
-  // The secondaries divide by the off-time.
-  if (!(d < 1)) return Stop(StopReason::DutyCycle);
-  OperatingPoint& p = r_.points[static_cast<std::size_t>(SupplyPoint::Min)];
-  p.duty = d;
-  p.continuity = k;
-  p.deltaI = dI_;
-  p.Ipk = ipk_;
-  p.Iin = 0.5 * (k + 1) * ipk_ * d;
-  p.I1rms = std::sqrt(d) * std::sqrt(k * k + (1 - k) * k + (1 - k) * (1 - k) / 3) * ipk_;
-  r_.switchDrop = usw_;
-  return (!in_.rdsMode || Finite(usw_)) && Finite(d) && Finite(ipk_) && Finite(100 * k) &&
-         Finite(p.Iin) && Finite(p.I1rms);
+  const Primary primary{r_.reflected, r_.L1, in_.F, r_.energy};
+  const auto min = quenmar::MinimumSupplyPoint(primary, vmin_, usw_, in_.rdsMode, in_.Rds);
+  if (!min) return Stop(min.failure().reason);
+  const OperatingPoint& p = min->point;
+  r_.points[static_cast<std::size_t>(SupplyPoint::Min)] = p;
+  r_.switchDrop = min->switchDrop;
+  return (!in_.rdsMode || Finite(r_.switchDrop)) && Finite(p.duty) && Finite(p.Ipk) &&
+         Finite(100 * p.continuity) && Finite(p.Iin) && Finite(p.I1rms);
 }
 
 bool Solver::FluxLossAndCapacitor() {
@@ -389,5 +353,61 @@ bool Solver::Windings() {
 }  // namespace
 
 Solution Solve(const DesignInputs& in) { return Solver(in).Run(); }
+
+OperatingPoint PointAt(const Primary& p, double bus) {
+  OperatingPoint o;
+  o.bus = bus;
+  double d = p.reflected / (p.reflected + bus);
+  double dI = 1000 * bus * d / (p.F * p.L1);
+  const double e2 = p.L1 * dI * dI;
+  double k = (2 * p.energy - e2) / (e2 + 2 * p.energy);
+  if (k < 0) {  // discontinuous current
+    k = 0;
+    dI = std::sqrt(2 * p.energy / p.L1);
+    d = dI * p.L1 * p.F / (1000 * bus);
+  }
+  o.duty = d;
+  o.continuity = k;
+  o.deltaI = dI;
+  o.Ipk = dI / (1 - k);
+  o.Iin = 0.5 * (1 + k) * o.Ipk * d;
+  o.I1rms = std::sqrt(k * (1 - k) + k * k + (1 - k) * (1 - k) / 3) * o.Ipk * std::sqrt(d);
+  return o;
+}
+
+Result<MinimumPoint, StopReason> MinimumSupplyPoint(const Primary& p, double vmin, double usw,
+                                                     bool rdsMode, double Rds) {
+  const auto stop = [](StopReason r) { return Failure<StopReason>{r, 0, {}, {}}; };
+  double d = 0, k = 0, dI = 0, ipk = 0;
+  for (int pass = 0; pass < kSwitchDropPasses; ++pass) {
+    const double vd = vmin - usw;
+    if (!(vd > 0))
+      return stop(rdsMode ? StopReason::NoPrimaryVoltageRds : StopReason::NoPrimaryVoltageUnas);
+    d = p.reflected / (vd + p.reflected);
+    dI = 1000 * vd * d / (p.F * p.L1);
+    const double e = 0.5 * p.L1 * dI * dI;
+    k = (p.energy - e) / (e + p.energy);
+    if (k < 0) {  // discontinuous current
+      k = 0;
+      dI = std::sqrt(2 * p.energy / p.L1);
+      d = dI * p.L1 * p.F / (1000 * vd);
+    }
+    ipk = dI / (1 - k);
+    if (!std::isfinite(ipk)) return stop(StopReason::Undefined);
+    if (rdsMode) usw = 0.5 * (1 + k) * ipk * Rds;
+  }
+  // The secondaries divide by the off-time.
+  if (!(d < 1)) return stop(StopReason::DutyCycle);
+  MinimumPoint m;
+  m.point.bus = vmin;
+  m.point.duty = d;
+  m.point.continuity = k;
+  m.point.deltaI = dI;
+  m.point.Ipk = ipk;
+  m.point.Iin = 0.5 * (k + 1) * ipk * d;
+  m.point.I1rms = std::sqrt(d) * std::sqrt(k * k + (1 - k) * k + (1 - k) * (1 - k) / 3) * ipk;
+  m.switchDrop = usw;
+  return m;
+}
 
 }  // namespace quenmar
