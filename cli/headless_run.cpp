@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cores/library_messages.h"
 #include "project/project_file.h"
 
 namespace quenmar {
@@ -32,15 +33,16 @@ std::string SelectProjectCore(const CCoreLibrary& library, DesignRecord& record)
 
 HeadlessError RunProject(const std::filesystem::path& project, const std::filesystem::path& library,
                          const CalcOptions& options, HeadlessRun& run) {
-  if (!ReadProjectFile(project, run.record))
-    return {"Не удалось прочитать файл проекта: " + PathText(project)};
+  if (const Status<ProjectError> read = ReadProjectFile(project, run.record); !read)
+    return {Message(read.failure())};
 
   CCoreLibrary cores(library);
-  if (!cores.Load()) {
+  if (const Status<FileError> loaded = cores.Load(); !loaded) {
     // The window's own words fit the library beside the program; a library
     // named on the command line is named back.
-    if (library == std::filesystem::path(kLibraryFileName)) return {std::string(kMissingLibraryMessage)};
-    return {"Не удалось прочитать файл базы данных сердечников: " + PathText(library)};
+    if (library == std::filesystem::path(kLibraryFileName)) return {LibraryLoadMessage(loaded, cores)};
+    return {"Не удалось прочитать файл базы данных сердечников «" + PathText(library) +
+            "»: " + ReasonText(loaded.failure()) + "."};
   }
 
   if (std::string reason = SelectProjectCore(cores, run.record); !reason.empty())
