@@ -115,8 +115,6 @@ fs::path FolderOf(const fs::path& target) {
   return target.parent_path().empty() ? fs::path(".") : target.parent_path();
 }
 
-#if !defined(_WIN32)
-
 // A temporary file of a write in progress is locked by its writer until it
 // has been renamed; a leftover of a killed write is not. A leftover younger
 // than this is left too: its writer may be between creating and locking it.
@@ -177,8 +175,6 @@ void RemoveLeftovers(const fs::path& target) {
     ::close(fd);
   }
 }
-
-#endif
 
 }  // namespace
 

@@ -14,11 +14,7 @@ std::string Shown(const fs::path& path) {
   return (ec ? path : full.lexically_normal()).string();
 }
 
-std::string FolderOf(const fs::path& file) {
-  std::error_code ec;
-  const fs::path full = fs::absolute(file, ec);
-  return (ec ? file : full.lexically_normal()).parent_path().string();
-}
+std::string FolderOf(const fs::path& file) { return fs::path(Shown(file)).parent_path().string(); }
 
 // What to do about a library that gives no core.
 std::string WhatToDo(const fs::path& file) {
