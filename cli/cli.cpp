@@ -196,14 +196,14 @@ int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& e
                      stopped ? kCliStopped : kCliDone);
 
   if (!options.report.empty()) {
-    if (WriteStatus s = WriteTextReport(options.report, run.record); !s) {
-      Write(err, "quenmar-cli: " + s.error + "\n");
+    if (Status<FileError> s = WriteTextReport(options.report, run.record); !s) {
+      Write(err, "quenmar-cli: " + Message(s.failure()) + "\n");
       status = kCliFailed;
     }
   }
   if (!options.save.empty()) {
-    if (WriteStatus s = WriteProjectFile(options.save, run.record); !s) {
-      Write(err, "quenmar-cli: " + s.error + "\n");
+    if (Status<FileError> s = WriteProjectFile(options.save, run.record); !s) {
+      Write(err, "quenmar-cli: " + Message(s.failure()) + "\n");
       status = kCliFailed;
     }
   }

@@ -1,5 +1,6 @@
 #include "cli/headless_run.h"
 
+#include "cores/library_messages.h"
 #include "project/project_file.h"
 
 namespace quenmar {
@@ -16,15 +17,16 @@ std::string PathText(const std::filesystem::path& path) {
 
 HeadlessError RunProject(const std::filesystem::path& project, const std::filesystem::path& library,
                          const CalcOptions& options, HeadlessRun& run) {
-  if (!ReadProjectFile(project, run.record))
-    return {"Не удалось прочитать файл проекта: " + PathText(project)};
+  if (const Status<ProjectError> read = ReadProjectFile(project, run.record); !read)
+    return {Message(read.failure())};
 
   CCoreLibrary cores(library);
-  if (!cores.Load()) {
+  if (const Status<FileError> loaded = cores.Load(); !loaded) {
     // The window's own words fit the library beside the program; a library
     // named on the command line is named back.
-    if (library == std::filesystem::path(kLibraryFileName)) return {std::string(kMissingLibraryMessage)};
-    return {"Не удалось прочитать файл базы данных сердечников: " + PathText(library)};
+    if (library == std::filesystem::path(kLibraryFileName)) return {LibraryLoadMessage(loaded, cores)};
+    return {"Не удалось прочитать файл базы данных сердечников «" + PathText(library) +
+            "»: " + ReasonText(loaded.failure()) + "."};
   }
 
   if (const auto selected = SelectProjectCore(cores, run.record); !selected)

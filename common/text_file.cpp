@@ -1,16 +1,10 @@
 #include "common/text_file.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <random>
-#include <system_error>
 
 namespace quenmar {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Characters of the bytes 0x80-0xFF. 0x98 has no character in CP1251; it is
 // carried as U+0098 so that every byte survives a trip through UTF-8.
@@ -181,69 +175,6 @@ constexpr std::uint64_t SortWeight(char32_t folded) {
   return static_cast<std::uint64_t>(folded) * 2;
 }
 
-std::string DisplayName(const fs::path& path) { return path.string(); }
-
-WriteStatus Failure(const fs::path& path, std::string_view reason) {
-  WriteStatus s;
-  s.ok = false;
-  s.error = "Не удалось записать файл «" + DisplayName(path) + "»: " + std::string(reason) + ".";
-  return s;
-}
-
-std::string_view Reason(int errnum) {
-  switch (errnum) {
-    case EACCES:
-    case EPERM:
-      return "нет доступа";
-    case ENOENT:
-    case ENOTDIR:
-      return "папка не существует";
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-      return "нет места на диске";
-    case EROFS:
-      return "файловая система доступна только для чтения";
-    case EISDIR:
-      return "под этим именем находится папка";
-    case ENAMETOOLONG:
-      return "слишком длинное имя";
-    case EFBIG:
-      return "файл слишком велик";
-    default:
-      return "ошибка записи";
-  }
-}
-
-std::string_view Reason(const std::error_code& ec) {
-  std::error_condition cond = ec.default_error_condition();
-  if (cond.category() == std::generic_category()) return Reason(cond.value());
-  return Reason(0);
-}
-
-// Follows a chain of symbolic links so that a link is written through rather
-// than replaced by a plain file. Empty when the chain runs in a circle.
-fs::path ResolveLinks(fs::path p) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
-    fs::path next = fs::read_symlink(p, ec);
-    if (ec) return p;  // the write then reports what is wrong with it
-    p = next.is_absolute() ? next : p.parent_path() / next;
-  }
-  return {};
-}
-
-std::string TempSuffix() {
-  thread_local std::mt19937 generator{std::random_device{}()};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::uint32_t v = static_cast<std::uint32_t>(generator());
-  std::string s = ".";
-  for (int k = 0; k < 8; ++k, v >>= 4) s.push_back(kHex[v & 0xF]);
-  return s + ".tmp";
-}
-
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
@@ -290,72 +221,6 @@ std::string Utf8ToCp1251(std::string_view text) {
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
-}
-
-std::optional<std::string> ReadFileBytes(const fs::path& path) {
-  // Only plain files: opening a pipe would wait for a writer forever.
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::FILE* f = std::fopen(path.string().c_str(), "rb");
-  if (!f) return std::nullopt;
-  std::string data;
-  auto size = fs::file_size(path, ec);
-  if (!ec) data.reserve(static_cast<std::size_t>(size));
-  std::array<char, 1 << 16> chunk;
-  std::size_t got;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) data.append(chunk.data(), got);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return std::nullopt;
-  return data;
-}
-
-WriteStatus WriteFileBytes(const fs::path& path, std::string_view bytes) {
-  if (path.empty() || !path.has_filename()) return Failure(path, "не задано имя файла");
-  fs::path target = ResolveLinks(path);
-  if (target.empty()) return Failure(path, "символическая ссылка ведёт по кругу");
-
-  std::error_code ec;
-  fs::file_status st = fs::status(target, ec);
-  bool exists = !ec && fs::exists(st);
-  if (exists && fs::is_directory(st)) return Failure(path, Reason(EISDIR));
-  // A device or pipe would be replaced by a plain file instead of written to.
-  if (exists && !fs::is_regular_file(st)) return Failure(path, "это не обычный файл");
-  if (exists && (st.permissions() & fs::perms::owner_write) == fs::perms::none)
-    return Failure(path, "файл защищён от записи");
-
-  // Exclusive create: never write into a file that someone else made.
-  fs::path temp;
-  std::FILE* f = nullptr;
-  int openError = 0;
-  for (int attempt = 0; attempt < 16 && !f; ++attempt) {
-    // A short name part keeps the temporary name within the length limit.
-    temp = target.parent_path() / ("." + target.filename().string().substr(0, 64) + TempSuffix());
-    errno = 0;
-    f = std::fopen(temp.string().c_str(), "wbx");
-    openError = errno;
-    if (!f && openError != EEXIST) break;
-  }
-  if (!f) return Failure(path, Reason(openError));
-
-  auto abandon = [&](std::string_view reason) {
-    fs::remove(temp, ec);
-    return Failure(path, reason);
-  };
-  errno = 0;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  written = written && std::fflush(f) == 0;
-  int writeError = errno;
-  if (std::fclose(f) != 0 && written) {
-    written = false;
-    writeError = errno;
-  }
-  if (!written) return abandon(Reason(writeError));
-
-  if (exists) fs::permissions(temp, st.permissions(), ec);  // keep the target's mode
-  fs::rename(temp, target, ec);
-  if (ec) return abandon(Reason(ec));
-  return {};
 }
 
 std::string FoldCase(std::string_view utf8) {

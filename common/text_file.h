@@ -3,29 +3,16 @@
 // character and back (0x98, unassigned in CP1251, maps to U+0098).
 #pragma once
 
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/file_io.h"  // the files these bytes come from and go to
 
 namespace quenmar {
 
 std::string Cp1251ToUtf8(std::string_view bytes);
 // Characters without a CP1251 byte become '?'; invalid UTF-8 bytes too.
 std::string Utf8ToCp1251(std::string_view text);
-
-// Whole file as bytes, or nothing when it cannot be opened or read.
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
-
-struct WriteStatus {
-  bool ok = true;
-  std::string error;  // Russian, names the file and the reason; empty when ok
-  explicit operator bool() const { return ok; }
-};
-
-// Writes the bytes to a temporary file in the target's folder and renames it
-// over the target, so the file is written whole or not at all.
-WriteStatus WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
 // Case folding for names: ASCII and the Cyrillic letters of CP1251.
 std::string FoldCase(std::string_view utf8);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace quenmar {
@@ -107,14 +108,46 @@ constexpr DataLine kDataLines[] = {
 
 CCoreLibrary::CCoreLibrary(std::filesystem::path file) : file_(std::move(file)) {}
 
-bool CCoreLibrary::Load() {
-  std::optional<std::string> bytes = ReadFileBytes(file_);
+Status<FileError> CCoreLibrary::Load() {
+  unsaved_.clear();
+  const Result<std::string, FileError> bytes = ReadFileBytes(file_);
   if (!bytes) {
     SetText({});
-    return false;
+    disk_ = {bytes.failure().reason == FileError::Missing ? DiskContent::State::Missing
+                                                          : DiskContent::State::Unknown};
+    return bytes.failure();
   }
   SetText(Cp1251ToUtf8(*bytes));
-  return true;
+  disk_ = ContentOf(*bytes);
+  return {};
+}
+
+CCoreLibrary::DiskContent CCoreLibrary::ContentOf(std::string_view bytes) {
+  return {DiskContent::State::Bytes, std::hash<std::string_view>{}(bytes), bytes.size()};
+}
+
+Result<bool, FileError> CCoreLibrary::FileChangedOnDisk() const {
+  const Result<std::string, FileError> bytes = ReadFileBytes(file_);
+  if (bytes) return ContentOf(*bytes) != disk_;
+  if (bytes.failure().reason == FileError::Missing) return disk_.state == DiskContent::State::Bytes;
+  return bytes.failure();
+}
+
+Status<FileError> CCoreLibrary::ReloadKeepingChanges() {
+  const Result<std::string, FileError> bytes = ReadFileBytes(file_);
+  if (!bytes && bytes.failure().reason != FileError::Missing) return bytes.failure();
+  SetText(bytes ? Cp1251ToUtf8(*bytes) : std::string());
+  disk_ = bytes ? ContentOf(*bytes) : DiskContent{DiskContent::State::Missing};
+  // Made again in their order; each records itself as unsaved once more.
+  std::vector<Edit> edits = std::move(unsaved_);
+  unsaved_.clear();
+  for (const Edit& e : edits) {
+    if (e.added)
+      (void)AddCore(*e.added);  // accepted once, accepted again
+    else
+      RemoveCore(e.removed);
+  }
+  return {};
 }
 
 void CCoreLibrary::SetText(std::string text) {
@@ -184,6 +217,7 @@ Status<LibraryError> CCoreLibrary::AddCore(const CoreRecord& core) {
   }
   text_ += "\r\n";
   Parse();
+  unsaved_.push_back({core, {}});
   return {};
 }
 
@@ -194,9 +228,18 @@ void CCoreLibrary::RemoveCore(std::string_view name) {
   std::size_t end = NextHeaderLine(text_, from);
   text_.erase(e->open, end - e->open);
   Parse();
+  unsaved_.push_back({std::nullopt, std::string(name)});
 }
 
-WriteStatus CCoreLibrary::Save() const { return WriteFileBytes(file_, Utf8ToCp1251(text_)); }
+Status<FileError> CCoreLibrary::Save() {
+  const std::string bytes = Utf8ToCp1251(text_);
+  Status<FileError> status = WriteFileBytes(file_, bytes);
+  if (status) {
+    disk_ = ContentOf(bytes);
+    unsaved_.clear();
+  }
+  return status;
+}
 
 std::vector<std::string> SortedNames(std::vector<std::string> names) {
   std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {

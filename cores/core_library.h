@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +55,9 @@ class CCoreLibrary {
  public:
   explicit CCoreLibrary(std::filesystem::path file = std::filesystem::path(kLibraryFileName));
 
-  // Reads the whole file; false (text left empty) when it cannot be opened.
-  bool Load();
+  // Reads the whole file. When it is missing or cannot be read the text is
+  // left empty and the failure tells which, with the system's reason.
+  Status<FileError> Load();
   // Every entry in text order, names repeated as often as the file repeats them.
   const std::vector<LibraryCore>& Cores() const { return cores_; }
   std::vector<std::string> GetNames() const;  // text order
@@ -68,7 +70,16 @@ class CCoreLibrary {
   // break, or a value holding "[" or a line break, and then changes nothing.
   Status<LibraryError> AddCore(const CoreRecord& core);
   void RemoveCore(std::string_view name);
-  WriteStatus Save() const;
+  // Writes the text over the file, whole or not at all.
+  Status<FileError> Save();
+  // Whether the file on disk differs from what was last loaded from it or
+  // saved to it: another program changed it, or the library was never read
+  // from it (it could not be read, or it was missing and has appeared). A
+  // file missing then and now is no change. A failure: it cannot be read now.
+  Result<bool, FileError> FileChangedOnDisk() const;
+  // Reads the file again (a missing one as empty) and makes on it the
+  // additions and removals not saved yet. On a failure nothing changes.
+  Status<FileError> ReloadKeepingChanges();
 
   const std::string& Text() const { return text_; }
   void SetText(std::string text);
@@ -77,9 +88,26 @@ class CCoreLibrary {
  private:
   void Parse();
 
+  // One addition (added) or removal (the name) not yet saved.
+  struct Edit {
+    std::optional<CoreRecord> added;
+    std::string removed;
+  };
+  // What the file held when last read or written: nothing (missing), unknown
+  // (never read, or unreadable), or bytes of this hash and size.
+  struct DiskContent {
+    enum class State { Unknown, Missing, Bytes } state = State::Unknown;
+    std::size_t hash = 0;
+    std::size_t size = 0;
+    friend bool operator==(const DiskContent&, const DiskContent&) = default;
+  };
+  static DiskContent ContentOf(std::string_view bytes);
+
   std::filesystem::path file_;
   std::string text_;
   std::vector<LibraryCore> cores_;
+  DiskContent disk_;
+  std::vector<Edit> unsaved_;
 };
 
 // A new core must be a ring: OD > ID > 0, H > 0, Ae > 0 and le > 0, all

@@ -30,6 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   quenmar::DesignRecord record;
   quenmar::ApplyProjectText(bytes, record);
+  // A file without the design section, which ReadProjectFile refuses, is
+  // one the reader would take nothing from: every field empty.
+  if (!quenmar::HasDesignSection(bytes)) {
+    for (const quenmar::FieldInfo& f : quenmar::PersistedFields()) {
+      if (f.kind == quenmar::FieldKind::Selector)
+        Check(record.Selector(f.field) == 0);
+      else if (f.field != quenmar::Field::core)
+        Check(record[f.field].empty());
+    }
+    Check(record[quenmar::Field::coreToSelect].empty());
+  }
   record[quenmar::Field::core] = record[quenmar::Field::coreToSelect];
 
   const std::string composed = quenmar::ComposeProjectFile(record);

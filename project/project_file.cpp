@@ -109,15 +109,27 @@ std::string ComposeProjectFile(const DesignRecord& record) {
   return Utf8ToCp1251(text);
 }
 
-WriteStatus WriteProjectFile(const std::filesystem::path& path, const DesignRecord& record) {
+Status<FileError> WriteProjectFile(const std::filesystem::path& path, const DesignRecord& record) {
   return WriteFileBytes(path, ComposeProjectFile(record));
 }
 
-bool ReadProjectFile(const std::filesystem::path& path, DesignRecord& record) {
-  std::optional<std::string> bytes = ReadFileBytes(path);
-  if (!bytes) return false;
+Status<ProjectError> ReadProjectFile(const std::filesystem::path& path, DesignRecord& record) {
+  const Result<std::string, FileError> bytes = ReadFileBytes(path);
+  if (!bytes) {
+    const Failure<FileError>& f = bytes.failure();
+    const ProjectError reason = f.reason == FileError::Missing      ? ProjectError::Missing
+                                : f.reason == FileError::NotPlainFile ? ProjectError::NotPlainFile
+                                                                      : ProjectError::Unreadable;
+    return Failure<ProjectError>{reason, 0, f.subject, f.system};
+  }
+  if (!HasDesignSection(*bytes)) return Failure<ProjectError>{ProjectError::NoDesignSection, 0, path.string(), {}};
   ApplyProjectText(*bytes, record);
-  return true;
+  return {};
+}
+
+bool HasDesignSection(std::string_view bytes) {
+  // The section word is ASCII, which CP1251 keeps as it is.
+  return bytes.substr(0, bytes.find('\0')).find(kSection) != std::string_view::npos;
 }
 
 void ApplyProjectText(std::string_view bytes, DesignRecord& record) {
@@ -152,6 +164,48 @@ void ApplyProjectText(std::string_view bytes, DesignRecord& record) {
       record[info.field] = std::string(value);
     }
   }
+}
+
+std::string Message(const Failure<ProjectError>& failure) {
+  std::string reason;
+  switch (failure.reason) {
+    case ProjectError::Missing: reason = ReasonText({FileError::Missing, 0, failure.subject, failure.system}); break;
+    case ProjectError::Unreadable:
+      reason = ReasonText({FileError::Unreadable, 0, failure.subject, failure.system});
+      break;
+    case ProjectError::NotPlainFile:
+      reason = ReasonText({FileError::NotPlainFile, 0, failure.subject, failure.system});
+      break;
+    case ProjectError::NoDesignSection: reason = "в нём нет раздела [INI_DATA] с данными расчета"; break;
+  }
+  return "Не удалось прочитать файл проекта «" + failure.subject + "»: " + reason + ".";
+}
+
+SettingsLoad LoadSettings(const std::filesystem::path& path, DesignRecord& record) {
+  SettingsLoad load{ReadProjectFile(path, record), std::nullopt};
+  if (load.read) return load;
+  const ProjectError reason = load.read.failure().reason;
+  if (reason == ProjectError::Unreadable || reason == ProjectError::NoDesignSection)
+    load.keptAs = MoveAside(path, ".bad");
+  return load;
+}
+
+std::string Message(const SettingsLoad& load) {
+  if (load.read || load.read.failure().reason == ProjectError::Missing) return {};
+  const Failure<ProjectError>& f = load.read.failure();
+  std::string text = "Файл настроек «" + f.subject + "» ";
+  if (f.reason == ProjectError::NoDesignSection) {
+    text += "повреждён: в нём нет раздела [INI_DATA] с данными расчета.";
+  } else {
+    const FileError fileReason = f.reason == ProjectError::NotPlainFile ? FileError::NotPlainFile : FileError::Unreadable;
+    text += "не удалось прочитать: " + ReasonText({fileReason, 0, f.subject, f.system}) + ".";
+  }
+  text += "\nРасчет начат с исходных данных по умолчанию.";
+  if (load.keptAs && *load.keptAs)
+    text += " Файл сохранён под именем «" + load.keptAs->value().string() + "».";
+  else if (load.keptAs)
+    text += "\nСохранить файл под другим именем не удалось: " + ReasonText(load.keptAs->failure()) + ".";
+  return text;
 }
 
 std::string GetIniValue(std::string_view text, std::string_view section, std::string_view key) {

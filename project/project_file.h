@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,12 +15,37 @@ inline constexpr std::string_view kSettingsFileName = "Quenmar.ini";
 
 // The file's bytes (CP1251, CR LF) for the 41 persisted keys of record.
 std::string ComposeProjectFile(const DesignRecord& record);
-WriteStatus WriteProjectFile(const std::filesystem::path& path, const DesignRecord& record);
-// False (record untouched) when the file cannot be opened; otherwise assigns
-// all 41 keys ("core" goes to coreToSelect) and returns true.
-bool ReadProjectFile(const std::filesystem::path& path, DesignRecord& record);
-// Applies file bytes to the record as ReadProjectFile does.
+Status<FileError> WriteProjectFile(const std::filesystem::path& path, const DesignRecord& record);
+
+// Why a project (or the settings file) gave no design.
+enum class ProjectError {
+  Missing,          // no file under that name
+  Unreadable,       // there, but it cannot be read; system says why
+  NotPlainFile,     // a folder, pipe or device
+  NoDesignSection,  // read, but no "INI_DATA" in it: not a project of this program
+};
+// Assigns all 41 keys ("core" goes to coreToSelect). On a failure the record
+// is untouched: a file without the design section would empty every field.
+Status<ProjectError> ReadProjectFile(const std::filesystem::path& path, DesignRecord& record);
+// Whether the bytes hold the design section as the reader looks for it (the
+// word "INI_DATA" before the first NUL).
+bool HasDesignSection(std::string_view bytes);
+// Applies file bytes to the record as ReadProjectFile does, section or not.
 void ApplyProjectText(std::string_view bytes, DesignRecord& record);
+// "Не удалось прочитать файл проекта «…»: …".
+std::string Message(const Failure<ProjectError>& failure);
+
+// The settings file read at start-up. Missing: the record keeps its
+// defaults. Damaged (no design section, or unreadable): the defaults too, and
+// the file is kept aside as NAME.bad (NAME.bad.1 ... when taken) so that the
+// next exit does not write over it; a folder or pipe in its place is left.
+struct SettingsLoad {
+  Status<ProjectError> read;
+  std::optional<Result<std::filesystem::path, FileError>> keptAs;  // where the damaged file went
+};
+SettingsLoad LoadSettings(const std::filesystem::path& path, DesignRecord& record);
+// What to tell once about the settings file; empty when it was read or missing.
+std::string Message(const SettingsLoad& load);
 // Value of key in section of the (UTF-8) text: the key is matched as a whole
 // key at the start of a line; empty when the section or key is missing.
 std::string GetIniValue(std::string_view text, std::string_view section, std::string_view key);

@@ -57,7 +57,7 @@ std::string ComposeTextReport(const DesignRecord& r) {
   return Utf8ToCp1251(s);
 }
 
-WriteStatus WriteTextReport(const std::filesystem::path& path, const DesignRecord& record) {
+Status<FileError> WriteTextReport(const std::filesystem::path& path, const DesignRecord& record) {
   return WriteFileBytes(path, ComposeTextReport(record));
 }
 

@@ -11,6 +11,6 @@ namespace quenmar {
 
 // The report's bytes (CP1251, CR LF) from the record's texts.
 std::string ComposeTextReport(const DesignRecord& record);
-WriteStatus WriteTextReport(const std::filesystem::path& path, const DesignRecord& record);
+Status<FileError> WriteTextReport(const std::filesystem::path& path, const DesignRecord& record);
 
 }  // namespace quenmar

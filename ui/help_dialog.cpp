@@ -3,7 +3,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,11 +40,17 @@ QString HelpTextFromBytes(const std::string& bytes) {
 }
 
 bool CHelpDlg::LoadText() {
-  const std::optional<std::string> bytes = ReadFileBytes(kHelpFileName);
+  const Result<std::string, FileError> bytes = ReadFileBytes(kHelpFileName);
   if (!bytes) {
-    ShowMessage(this, QStringLiteral("Ошибка!"),
-                QStringLiteral("В папке с программой отсутствует файл \"ReadMe.txt\".\n"
-                               "Помощь не загружена"));
+    // A file that is there but cannot be read is told apart from a missing one.
+    const QString told =
+        bytes.failure().reason == FileError::Missing
+            ? QStringLiteral("В папке с программой отсутствует файл \"ReadMe.txt\".\n"
+                             "Помощь не загружена")
+            : QStringLiteral("Файл \"ReadMe.txt\" в папке с программой не удалось прочитать: %1.\n"
+                             "Помощь не загружена")
+                  .arg(QString::fromStdString(ReasonText(bytes.failure())));
+    ShowMessage(this, QStringLiteral("Ошибка!"), told);
     return false;
   }
   layout_->get<QPlainTextEdit>(1016)->setPlainText(HelpTextFromBytes(*bytes));

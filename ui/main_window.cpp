@@ -19,6 +19,7 @@
 
 #include "calc/format.h"
 #include "calc/materials.h"
+#include "cores/library_messages.h"
 #include "project/project_file.h"
 #include "ui/about_dialog.h"
 #include "ui/clamper_dialog.h"
@@ -91,11 +92,15 @@ CQuenmarDlg::CQuenmarDlg(QWidget* parent) : QDialog(parent) {
   setWindowIcon(ApplicationIcon());
   FillMaterialList();
   SetUpTooltips();
-  ReadProjectFile(std::filesystem::path(kSettingsFileName), record_);  // missing: defaults stay
+  // Missing or damaged settings leave the defaults; a damaged file is kept
+  // aside and told once.
+  const SettingsLoad settings = LoadSettings(std::filesystem::path(kSettingsFileName), record_);
   SelectSavedMaterial();
   ShowInControls();
-  if (!library_.Load())
-    ShowMessage(this, ToQString(kMessageTitle), ToQString(kMissingLibraryMessage));
+  if (const std::string told = Message(settings); !told.empty())
+    ShowMessage(this, ToQString(kMessageTitle), ToQString(told));
+  if (const std::string told = LibraryLoadMessage(library_.Load(), library_); !told.empty())
+    ShowMessage(this, ToQString(kMessageTitle), ToQString(told));
   FillCoreList();
   SelectSavedCore();  // the first calculation, when a core could be selected
   for (const FieldInfo& info : CoreDataFields()) control(FieldControl(info.field))->setEnabled(false);
@@ -325,9 +330,9 @@ void CQuenmarDlg::OnExit() {
   LoadFromControls();
   // A settings file that cannot be written is told, and the program ends
   // all the same.
-  if (const WriteStatus status = WriteProjectFile(std::filesystem::path(kSettingsFileName), record_);
+  if (const Status<FileError> status = WriteProjectFile(std::filesystem::path(kSettingsFileName), record_);
       !status)
-    ShowMessage(this, ToQString(kMessageTitle), ToQString(status.error));
+    ShowMessage(this, ToQString(kMessageTitle), ToQString(Message(status.failure())));
   QDialog::done(QDialog::Rejected);
 }
 
@@ -427,6 +432,9 @@ void CQuenmarDlg::SelectSavedCore() {
     const QSignalBlocker quiet(list);
     list->setCurrentIndex(rememberedCoreIndex_);
   }
+  // No core to select (an empty or short library): the design keeps the name
+  // it asked for, so that the settings written at exit still name it.
+  if (list->currentIndex() < 0) record_[Field::core] = record_[Field::coreToSelect];
   ApplySelectedCore();
   ShowInControls();
 }

@@ -144,6 +144,8 @@ class CQuenmarDlg : public QDialog {
   void SetRegionTip(int regionId, const QString& text);
   void EnableSwitchEdits();
   void FocusCalculate();
+  // Writes the library after an addition or removal; false (told) when not written.
+  bool SaveLibrary();
 
   DesignRecord record_;
   CCoreLibrary library_;

@@ -32,8 +32,8 @@ void SaveUnderAskedName(QWidget* parent, const DesignRecord& record, std::string
   QString name = dialog.m_strName;
   const QString extension = ToQString(ext);
   if (!name.contains(extension, Qt::CaseSensitive)) name += extension;
-  if (const WriteStatus status = write(ToPath(name)); !status)
-    ShowMessage(parent, ToQString(kMessageTitle), ToQString(status.error));
+  if (const Status<FileError> status = write(ToPath(name)); !status)
+    ShowMessage(parent, ToQString(kMessageTitle), ToQString(Message(status.failure())));
 }
 
 }  // namespace
@@ -44,8 +44,14 @@ void CQuenmarDlg::OnLoad() {
     FocusCalculate();
     return;
   }
-  // A project gone since the listing is silently not loaded.
-  if (!ReadProjectFile(ToPath(dialog.m_strFile), record_)) return;
+  // A project gone since the listing is silently not loaded; a file that
+  // cannot be read or holds no design is refused with the reason. Either
+  // way the design stays as it was.
+  if (const Status<ProjectError> read = ReadProjectFile(ToPath(dialog.m_strFile), record_); !read) {
+    if (read.failure().reason != ProjectError::Missing)
+      ShowMessage(this, ToQString(kMessageTitle), ToQString(Message(read.failure())));
+    return;
+  }
   SelectSavedMaterial();
   EnableSwitchEdits();
   ShowInControls();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cores/library_messages.h"
 #include "ui/main_window.h"
 #include "ui/ids/window_ids.h"
 #include "ui/modal.h"
@@ -95,9 +96,8 @@ void CQuenmarDlg::OnAddCore() {
   record_[Field::coreToSelect] = core.name;
   // The addition stays in memory when the file cannot be written; the next
   // successful save carries it. Add mode stays on so nothing typed is lost.
-  if (const WriteStatus status = library_.Save(); !status) {
+  if (!SaveLibrary()) {
     unsavedCore_ = core;
-    Warn(this, status.error);
     return;
   }
   unsavedCore_.reset();
@@ -121,12 +121,36 @@ void CQuenmarDlg::OnRemoveCore() {
   library_.RemoveCore(list->itemText(rememberedCoreIndex_).toStdString());
   // A failed write is told; the removal stays in memory and the list is
   // rebuilt from it all the same, so it never offers a core whose data are gone.
-  if (const WriteStatus status = library_.Save(); !status) Warn(this, status.error);
+  SaveLibrary();
   FillCoreList();
   SelectQuietly(list, -1);  // the fields keep the removed core's texts
   // The index that was remembered now holds the next core; undoing typing
   // or leaving add mode must not bring that one up in the removed one's place.
   rememberedCoreIndex_ = -1;
+}
+
+bool CQuenmarDlg::SaveLibrary() {
+  // Never over a file the library was not read from, nor over one changed
+  // since: that would replace cores the program has never seen.
+  const Result<bool, FileError> changed = library_.FileChangedOnDisk();
+  if (!changed) {
+    Warn(this, LibraryNotWrittenMessage(changed.failure()));
+    return false;
+  }
+  if (*changed) {
+    if (AskMessage(this, ToQString(kMessageTitle), ToQString(LibraryChangedQuestion(library_.File())),
+                   ToQString(kReloadAndApplyAnswer), ToQString(kCancelAnswer)) != QMessageBox::Ok)
+      return false;
+    if (const Status<FileError> reloaded = library_.ReloadKeepingChanges(); !reloaded) {
+      Warn(this, LibraryNotWrittenMessage(reloaded.failure()));
+      return false;
+    }
+  }
+  if (const Status<FileError> status = library_.Save(); !status) {
+    Warn(this, Message(status.failure()));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace quenmar::ui

@@ -49,7 +49,10 @@ int RunModal(QDialog& dialog) {
   return result;
 }
 
-int ShowMessage(QWidget* parent, const QString& title, const QString& text, bool okCancel) {
+namespace {
+
+int RunMessageBox(QWidget* parent, const QString& title, const QString& text, bool okCancel,
+                  const QString& okText = {}, const QString& cancelText = {}) {
   QMessageBox box(parent);
   box.setIcon(QMessageBox::NoIcon);
   box.setWindowTitle(title);
@@ -64,8 +67,21 @@ int ShowMessage(QWidget* parent, const QString& title, const QString& text, bool
   }
   box.setDefaultButton(QMessageBox::Ok);
   for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());  // plain, as the box itself
+  if (!okText.isEmpty()) box.button(QMessageBox::Ok)->setText(okText);
+  if (okCancel && !cancelText.isEmpty()) box.button(QMessageBox::Cancel)->setText(cancelText);
   const int answer = RunModal(box);
   return okCancel && answer != QMessageBox::Ok ? QMessageBox::Cancel : QMessageBox::Ok;
+}
+
+}  // namespace
+
+int ShowMessage(QWidget* parent, const QString& title, const QString& text, bool okCancel) {
+  return RunMessageBox(parent, title, text, okCancel);
+}
+
+int AskMessage(QWidget* parent, const QString& title, const QString& text, const QString& okText,
+               const QString& cancelText) {
+  return RunMessageBox(parent, title, text, true, okText, cancelText);
 }
 
 }  // namespace quenmar::ui

@@ -29,5 +29,9 @@ int RunModal(QDialog& dialog);
 // QMessageBox::Ok or QMessageBox::Cancel.
 int ShowMessage(QWidget* parent, const QString& title, const QString& text,
                 bool okCancel = false);
+// The same box with OK and Cancel labelled by what they do. Returns
+// QMessageBox::Ok or QMessageBox::Cancel.
+int AskMessage(QWidget* parent, const QString& title, const QString& text, const QString& okText,
+               const QString& cancelText);
 
 }  // namespace quenmar::ui

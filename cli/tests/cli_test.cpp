@@ -140,7 +140,7 @@ class CliFiles : public ::testing::Test {
     DesignRecord r;
     r[Field::core] = "D 27,69";
     edit(r);
-    EXPECT_TRUE(WriteProjectFile(dir_ / name, r).ok);
+    EXPECT_TRUE(WriteProjectFile(dir_ / name, r).ok());
     return (dir_ / name).string();
   }
   std::string Project(const std::string& name) {
@@ -166,7 +166,7 @@ class CliFiles : public ::testing::Test {
                    full.GetValue(name, "Ae"), full.GetValue(name, "le")};
       EXPECT_TRUE(lib.AddCore(c).ok());
     }
-    EXPECT_TRUE(lib.Save().ok);
+    EXPECT_TRUE(lib.Save().ok());
     return lib.File().string();
   }
 
@@ -249,6 +249,10 @@ TEST_F(CliFiles, ExitStatusTellsHowTheRunEnded) {
   const std::string missing = (dir_ / "missing.sav").string();
   const std::string stopping = StoppingProject();
   const std::string noClamp = Project("noclamp.sav", [](DesignRecord& r) { r[Field::Uclamp] = "0"; });
+  const std::string noSection = (dir_ / "notes.sav").string();
+  EXPECT_TRUE(WriteFileBytes(noSection, "Umin\t= 200\r\n").ok());
+  const std::string loopLib = (dir_ / "loop.txt").string();
+  fs::create_symlink("loop.txt", loopLib);
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -264,6 +268,10 @@ TEST_F(CliFiles, ExitStatusTellsHowTheRunEnded) {
       {"missing project", {"--lib", lib, missing}, kCliFailed, "Не удалось прочитать файл проекта"},
       {"missing library", {"--lib", (dir_ / "none.txt").string(), defaults}, kCliFailed,
        "Не удалось прочитать файл базы данных сердечников"},
+      {"project without the design section", {"--lib", lib, noSection}, kCliFailed,
+       "в нём нет раздела [INI_DATA]"},
+      {"unreadable library", {"--lib", loopLib, defaults}, kCliFailed,
+       "файл базы данных сердечников «"},
       {"no project", {"--lib", lib}, kCliFailed, "Не указан файл проекта", true},
       {"two projects", {"--lib", lib, defaults, defaults}, kCliFailed, "больше одного", true},
       {"unknown option", {"--fast", defaults}, kCliFailed, "Неизвестный параметр: --fast", true},
@@ -413,7 +421,7 @@ TEST_F(CliFiles, TextsThatWouldBreakALineAreEscaped) {
   const fs::path lib = dir_ / "odd.txt";
   ASSERT_TRUE(WriteFileBytes(lib, Utf8ToCp1251("[Кольцо \"M\"\\x\r\ny\tz]\r\nOD = 27.69\r\nID = 14.10\r\n"
                                                "H  = 11.99\r\nAe = 65.4\r\nle = 63.5\r\n\r\n"))
-                  .ok);
+                  .ok());
   const std::string p = Project("odd.sav", [](DesignRecord& r) { r[Field::core] = "кольцо"; });
 
   CliResult text = RunWith({"--lib", lib.string(), p});

@@ -49,7 +49,10 @@ class LibraryFile : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  std::string FileBytes() { return ReadFileBytes(file_).value_or("<missing>"); }
+  std::string FileBytes() {
+    const Result<std::string, FileError> bytes = ReadFileBytes(file_);
+    return bytes ? *bytes : "<missing>";
+  }
   fs::path dir_, file_;
 };
 
@@ -230,7 +233,9 @@ TEST(CoreSelection, CopiesTheChosenCoreIntoTheDesign) {
 
 TEST_F(LibraryFile, MissingFileLeavesAnEmptyLibraryAndTheFirstAdditionCreatesIt) {
   CCoreLibrary lib(file_);
-  EXPECT_FALSE(lib.Load());
+  const Status<FileError> loaded = lib.Load();
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.failure().reason, FileError::Missing);
   EXPECT_TRUE(lib.Text().empty());
   EXPECT_TRUE(lib.GetNames().empty());
 
@@ -334,9 +339,9 @@ TEST(CoreEditing, AdditionRefusesNamesAndValuesThatWouldBreakTheFile) {
 TEST_F(LibraryFile, FailedSaveIsReportedAndKeepsTheChange) {
   CCoreLibrary lib(dir_ / "missing folder" / kLibraryFileName);
   ASSERT_TRUE(lib.AddCore({"K1", "1", "2", "3", "4", "5"}).ok());
-  WriteStatus s = lib.Save();
-  EXPECT_FALSE(s);
-  EXPECT_NE(s.error.find(kLibraryFileName), std::string::npos) << s.error;
+  const Status<FileError> s = lib.Save();
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.failure().subject, (dir_ / "missing folder" / kLibraryFileName).string());
   EXPECT_EQ(lib.GetNames(), Names{"K1"});
 }
 

@@ -1,6 +1,9 @@
 #include "project/project_file.h"
 
+#include "common/tests/run_as_nobody.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <random>
 #include <string>
@@ -292,23 +295,158 @@ TEST_F(ProjectFolder, WriteAndReadThroughTheDisk) {
   const fs::path file = dir_ / "design.sav";
   const DesignRecord written = DistinctRecord();
   ASSERT_TRUE(WriteProjectFile(file, written));
-  EXPECT_EQ(ReadFileBytes(file), ComposeProjectFile(written));
+  EXPECT_EQ(ReadFileBytes(file).value(), ComposeProjectFile(written));
 
   DesignRecord read;
   ASSERT_TRUE(ReadProjectFile(file, read));
   EXPECT_EQ(read, ExpectedAfterReading(written, DesignRecord{}));
 }
 
-TEST_F(ProjectFolder, MissingFileLeavesTheRecordAndFailedWriteIsReported) {
-  DesignRecord r = DistinctRecord();
-  const DesignRecord before = r;
-  EXPECT_FALSE(ReadProjectFile(dir_ / "missing.sav", r));
-  EXPECT_FALSE(ReadProjectFile(dir_, r));  // a folder
-  EXPECT_EQ(r, before);
+// A file that gives no design leaves the record as it was and says why; a
+// file without the design section would otherwise empty every field.
+TEST_F(ProjectFolder, FileThatGivesNoDesignLeavesTheRecordAndSaysWhy) {
+  ASSERT_TRUE(WriteFileBytes(dir_ / "empty.sav", ""));
+  ASSERT_TRUE(WriteFileBytes(dir_ / "other.sav", "[OTHER]\r\nUmin\t= 5\r\n"));
+  ASSERT_TRUE(WriteFileBytes(dir_ / "cut.sav", "Umin\t= 5\r\n\0[INI_DATA]\r\n"s));
+  fs::create_directories(dir_ / "folder.sav");
+  struct Case {
+    const char* name;
+    ProjectError reason;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"missing.sav", ProjectError::Missing, "файл не найден"},
+      {"folder.sav", ProjectError::NotPlainFile, "под этим именем находится папка"},
+      {"empty.sav", ProjectError::NoDesignSection, "в нём нет раздела [INI_DATA] с данными расчета"},
+      {"other.sav", ProjectError::NoDesignSection, "в нём нет раздела [INI_DATA] с данными расчета"},
+      {"cut.sav", ProjectError::NoDesignSection, "в нём нет раздела [INI_DATA] с данными расчета"},  // after a NUL
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesignRecord r = DistinctRecord();
+    const Status<ProjectError> read = ReadProjectFile(dir_ / c.name, r);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.failure().reason, c.reason);
+    EXPECT_EQ(Message(read.failure()),
+              "Не удалось прочитать файл проекта «" + (dir_ / c.name).string() + "»: " + c.words + ".");
+    EXPECT_EQ(r, DistinctRecord());
+  }
+}
 
-  WriteStatus s = WriteProjectFile(dir_ / "no folder" / kSettingsFileName, r);
-  EXPECT_FALSE(s);
-  EXPECT_NE(s.error.find(kSettingsFileName), std::string::npos) << s.error;
+TEST_F(ProjectFolder, FailedWriteIsReported) {
+  const Status<FileError> s = WriteProjectFile(dir_ / "no folder" / kSettingsFileName, DistinctRecord());
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.failure().subject, (dir_ / "no folder" / kSettingsFileName).string());
+}
+
+// The section is found as the reader finds it: the bare word, anywhere
+// before the first NUL, in any line.
+TEST(ProjectFileReader, DesignSectionIsTheWordTheReaderLooksFor) {
+  struct Case {
+    std::string bytes;
+    bool has;
+  };
+  const Case cases[] = {
+      {"[INI_DATA]\r\n", true},       {"INI_DATA Umin = 1\r\n", true}, {"junk\r\n[INI_DATA]", true},
+      {"", false},                     {"[ini_data]\r\n", false},       {"[INI_DAT]\r\n", false},
+      {"x\0[INI_DATA]\r\n"s, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HasDesignSection(c.bytes), c.has) << c.bytes;
+}
+
+// The settings file at start-up: a damaged one leaves the defaults and is
+// kept aside under a name of its own, never over an earlier one.
+TEST_F(ProjectFolder, DamagedSettingsLeaveTheDefaultsAndAreKeptAside) {
+  const fs::path ini = dir_ / kSettingsFileName;
+  const std::string damaged = "Umin\t= 5\r\nкусок файла\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> earlier;  // kept files already there
+    std::string keptAs;                // "": not moved
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"no section", {}, "Quenmar.ini.bad", {"повреждён: в нём нет раздела [INI_DATA]", "по умолчанию", ".bad»"}},
+      {"no section, kept before", {"Quenmar.ini.bad"}, "Quenmar.ini.bad.1", {"Quenmar.ini.bad.1»"}},
+      {"no section, kept twice before",
+       {"Quenmar.ini.bad", "Quenmar.ini.bad.1"},
+       "Quenmar.ini.bad.2",
+       {"Quenmar.ini.bad.2»"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+    for (const std::string& name : c.earlier) ASSERT_TRUE(WriteFileBytes(dir_ / name, "earlier " + name));
+    ASSERT_TRUE(WriteFileBytes(ini, damaged));
+    DesignRecord r;
+    const SettingsLoad load = LoadSettings(ini, r);
+    EXPECT_EQ(r, DesignRecord{});
+    ASSERT_FALSE(load.read);
+    EXPECT_EQ(load.read.failure().reason, ProjectError::NoDesignSection);
+    ASSERT_TRUE(load.keptAs && *load.keptAs);
+    EXPECT_EQ(load.keptAs->value(), dir_ / c.keptAs);
+    EXPECT_FALSE(fs::exists(ini));
+    EXPECT_EQ(ReadFileBytes(dir_ / c.keptAs).value(), damaged);
+    for (const std::string& name : c.earlier) EXPECT_EQ(ReadFileBytes(dir_ / name).value(), "earlier " + name);
+    const std::string text = Message(load);
+    EXPECT_EQ(text.rfind("Файл настроек «" + ini.string() + "» ", 0), 0u) << text;
+    for (const std::string& w : c.words) EXPECT_NE(text.find(w), std::string::npos) << text << "\n-- " << w;
+  }
+}
+
+TEST_F(ProjectFolder, SettingsThatAreMissingOrWholeAreReadWithoutAWord) {
+  const fs::path ini = dir_ / kSettingsFileName;
+  DesignRecord r;
+  SettingsLoad load = LoadSettings(ini, r);
+  EXPECT_EQ(load.read.failure().reason, ProjectError::Missing);
+  EXPECT_FALSE(load.keptAs);
+  EXPECT_EQ(Message(load), "");
+  EXPECT_EQ(r, DesignRecord{});
+
+  ASSERT_TRUE(WriteProjectFile(ini, DistinctRecord()));
+  load = LoadSettings(ini, r);
+  EXPECT_TRUE(load.read);
+  EXPECT_EQ(Message(load), "");
+  EXPECT_EQ(r, ExpectedAfterReading(DistinctRecord(), DesignRecord{}));
+  EXPECT_EQ(fs::directory_iterator(dir_)->path(), ini);  // nothing moved
+}
+
+TEST_F(ProjectFolder, SettingsThatCannotBeReadAreToldAndKeptAsideWhenTheyAreAFile) {
+  const fs::path ini = dir_ / kSettingsFileName;
+  // A folder in its place stays where it is; exit then tells it cannot write.
+  fs::create_directories(ini);
+  DesignRecord r;
+  SettingsLoad load = LoadSettings(ini, r);
+  EXPECT_EQ(load.read.failure().reason, ProjectError::NotPlainFile);
+  EXPECT_FALSE(load.keptAs);
+  EXPECT_TRUE(fs::is_directory(ini));
+  EXPECT_NE(Message(load).find("не удалось прочитать: под этим именем находится папка"), std::string::npos);
+  fs::remove(ini);
+
+  // A link in a circle cannot be read by anyone: it is moved aside whole.
+  fs::create_symlink(kSettingsFileName, ini);
+  load = LoadSettings(ini, r);
+  EXPECT_EQ(load.read.failure().reason, ProjectError::Unreadable);
+  ASSERT_TRUE(load.keptAs && *load.keptAs);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "Quenmar.ini.bad"));
+  EXPECT_NE(Message(load).find("символическая ссылка ведёт по кругу"), std::string::npos) << Message(load);
+  EXPECT_EQ(r, DesignRecord{});
+}
+
+TEST_F(ProjectFolder, SettingsWithoutReadPermissionAreKeptAsideAndTold) {
+  QUENMAR_RUN_AS_NOBODY_WHEN_ROOT();
+  const fs::path ini = dir_ / kSettingsFileName;
+  ASSERT_TRUE(WriteProjectFile(ini, DistinctRecord()));
+  fs::permissions(ini, fs::perms::owner_write);
+  DesignRecord r;
+  const SettingsLoad load = LoadSettings(ini, r);
+  EXPECT_EQ(r, DesignRecord{});
+  EXPECT_EQ(load.read.failure().reason, ProjectError::Unreadable);
+  ASSERT_TRUE(load.keptAs && *load.keptAs);
+  EXPECT_EQ(load.keptAs->value(), dir_ / "Quenmar.ini.bad");
+  EXPECT_NE(Message(load).find("не удалось прочитать: нет доступа"), std::string::npos) << Message(load);
+  fs::permissions(dir_ / "Quenmar.ini.bad", fs::perms::owner_read, fs::perm_options::add);
+  EXPECT_EQ(ReadFileBytes(dir_ / "Quenmar.ini.bad").value(), ComposeProjectFile(DistinctRecord()));
 }
 
 TEST_F(ProjectFolder, ReadsAHugeFileWhole) {
@@ -329,7 +467,7 @@ TEST_F(ProjectFolder, ReadsAHugeFileWhole) {
 TEST(ExampleProject, ShippedFileIsTheWorkedExampleAsTheWriterWritesIt) {
   DesignRecord example;
   example[Field::core] = "D 27,69";
-  EXPECT_EQ(ReadFileBytes(fs::path(QUENMAR_DATA_DIR) / "Example.sav"), ComposeProjectFile(example));
+  EXPECT_EQ(ReadFileBytes(fs::path(QUENMAR_DATA_DIR) / "Example.sav").value(), ComposeProjectFile(example));
 }
 
 TEST(DesignFileName, IsBuiltFromCoreMaterialAndInputs) {

@@ -107,10 +107,10 @@ TEST(TextReport, IsWrittenToDiskOrTheFailureIsReported) {
   fs::create_directories(dir);
   const DesignRecord r = WorkedExample();
   EXPECT_TRUE(WriteTextReport(dir / "report.txt", r));
-  EXPECT_EQ(ReadFileBytes(dir / "report.txt"), ComposeTextReport(r));
-  WriteStatus s = WriteTextReport(dir / "missing" / "report.txt", r);
-  EXPECT_FALSE(s);
-  EXPECT_FALSE(s.error.empty());
+  EXPECT_EQ(ReadFileBytes(dir / "report.txt").value(), ComposeTextReport(r));
+  const Status<FileError> s = WriteTextReport(dir / "missing" / "report.txt", r);
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.failure().subject, (dir / "missing" / "report.txt").string());
   fs::remove_all(dir);
 }
 

@@ -123,6 +123,16 @@ class HelpAboutTest : public QObject {
     QVERIFY(!session_->log.seen()[0].okCancel);
   }
 
+  void unreadableHelpFileIsToldApartFromAMissingOne() {
+    session_->folder.makeUnreadable(QStringLiteral("ReadMe.txt"));
+    session_->window->OnHelp();
+    QCOMPARE(session_->log.seen().size(), 1);
+    QCOMPARE(session_->log.seen()[0].title, QStringLiteral("Ошибка!"));
+    QCOMPARE(session_->log.seen()[0].text,
+             QStringLiteral("Файл \"ReadMe.txt\" в папке с программой не удалось прочитать: символическая "
+                            "ссылка ведёт по кругу.\nПомощь не загружена"));
+  }
+
   void shippedHelpTextIsRussianCp1251WithCrLf() {
     QFile file(QStringLiteral(QUENMAR_DATA_DIR "/ReadMe.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));

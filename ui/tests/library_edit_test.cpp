@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +31,9 @@ const QString kNoData = " Вы забыли перед добавлением в
 const QString kSureToRemove = "Вы уверены в удалении этого сердечника из базы?";
 
 const QString kLibrary = "BaseRingCores.txt";
+const QString kNotWritten = "Изменение не записано";
+const QString kChanged = "» изменился после того, как программа его прочитала или записала";
+const QString kReloadAndApply = "Загрузить и применить";
 
 QByteArray Cp1251(const QString& text) {
   return QByteArray::fromStdString(Utf8ToCp1251(text.toStdString()));
@@ -84,6 +88,19 @@ class LibraryEditTest : public QObject {
     QFile::setPermissions(session_->folder.filePath(kLibrary), QFile::ReadOwner | QFile::WriteOwner);
     session_.reset();
   }
+
+  // Adds the core K1 through the window: add mode, the name, all five data
+  // (a ring that the worked example calculates without a stop).
+  void AddK1AsUser() {
+    CQuenmarDlg& w = *session_->window;
+    if (!w.get<QCheckBox>(kAddMode)->isChecked()) QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
+    TypeText(w.get<QComboBox>(kCoreList)->lineEdit(), "K1");
+    const QStringList typed = {"40,5", "24", "14,5", "110,2", "96"};
+    for (std::size_t i = 0; i < kTypedEdits.size(); ++i)
+      RetypeText(w.get<QLineEdit>(kTypedEdits[i]), typed[static_cast<qsizetype>(i)]);
+    QTest::mouseClick(w.get<QPushButton>(kAddCore), Qt::LeftButton);
+  }
+  static QByteArray K1Record() { return "[K1]\r\nOD = 40,5\r\nID = 24\r\nH  = 14,5\r\nAe = 110,2\r\nle = 96\r\n\r\n"; }
 
   void addModeClearsTheCoreAndLeavingItBringsItBack() {
     CQuenmarDlg& w = *session_->window;
@@ -278,6 +295,133 @@ class LibraryEditTest : public QObject {
     QStringList names;
     for (const std::string& n : SortedNames(reread.GetNames())) names << QString::fromStdString(n);
     QCOMPARE(names, remaining);
+  }
+
+  // A library that could not be read at start (the fault that once made a
+  // library of 65 cores into one of 1): an addition does not write over it
+  // and says why; once the file can be read, the addition is made to it.
+  void unreadableLibraryIsNeverWrittenOver() {
+    session_->window.reset();
+    session_->folder.makeUnreadable(kLibrary);
+    session_->log.clear();
+    session_->window = StartMainWindow();
+    CQuenmarDlg& w = *session_->window;
+    QCOMPARE(session_->log.texts().size(), 1);
+    QVERIFY(session_->log.texts().front().contains("не удалось прочитать"));
+    session_->log.clear();
+
+    AddK1AsUser();
+    QCOMPARE(session_->log.texts().size(), 1);
+    QVERIFY2(session_->log.texts().front().contains(kNotWritten), qPrintable(session_->log.texts().front()));
+    QVERIFY(QFileInfo(session_->folder.filePath(kLibrary)).isSymLink());
+    QVERIFY(w.get<QCheckBox>(kAddMode)->isChecked());
+
+    // The file can be read again (here: the library is back in its place).
+    QFile::remove(session_->folder.filePath(kLibrary));
+    session_->folder.write(kLibrary, ShippedLibrary());
+    session_->log.clear();
+    QTest::mouseClick(w.get<QPushButton>(kAddCore), Qt::LeftButton);
+    QCOMPARE(session_->log.seen().size(), 1);  // the question, answered OK
+    QVERIFY(session_->log.texts().front().contains(kChanged));
+    QCOMPARE(session_->log.seen().front().okText, kReloadAndApply);
+    QCOMPARE(session_->log.seen().front().cancelText, QString("Отмена"));
+    QCOMPARE(session_->folder.read(kLibrary), ShippedLibrary() + K1Record());
+    QCOMPARE(w.get<QComboBox>(kCoreList)->count(), 66);
+    QCOMPARE(w.get<QComboBox>(kCoreList)->currentText(), "K1");
+    QVERIFY(!w.get<QCheckBox>(kAddMode)->isChecked());
+  }
+
+  // The file changed on disk since the window read it: no addition or
+  // removal writes over it silently. Asked, the user reloads it and the
+  // change is made to it, or cancels and the file stays as it is.
+  void libraryChangedOnDiskIsNotOverwrittenSilently_data() {
+    QTest::addColumn<bool>("adding");      // else removing T50
+    QTest::addColumn<QString>("change");   // "appended" by another program, or "unreadable" now
+    QTest::addColumn<bool>("reload");      // the answer to the question
+    QTest::newRow("add, reloaded") << true << "appended" << true;
+    QTest::newRow("add, cancelled") << true << "appended" << false;
+    QTest::newRow("remove, reloaded") << false << "appended" << true;
+    QTest::newRow("remove, cancelled") << false << "appended" << false;
+    QTest::newRow("add, unreadable now") << true << "unreadable" << false;
+    QTest::newRow("remove, unreadable now") << false << "unreadable" << false;
+  }
+
+  void libraryChangedOnDiskIsNotOverwrittenSilently() {
+    QFETCH(bool, adding);
+    QFETCH(QString, change);
+    QFETCH(bool, reload);
+    CQuenmarDlg& w = *session_->window;
+    auto* list = w.get<QComboBox>(kCoreList);
+    const QByteArray k1 = K1Record();
+    const QByteArray other = "[Other]\r\nOD = 9\r\nID = 5\r\nH  = 3\r\nAe = 9\r\nle = 30\r\n\r\n";
+    QByteArray withoutT50 = ShippedLibrary();
+    withoutT50.remove(withoutT50.indexOf(RecordBlock(withoutT50, "T50")), RecordBlock(withoutT50, "T50").size());
+    if (change == "appended")
+      session_->folder.write(kLibrary, ShippedLibrary() + other);
+    else
+      session_->folder.makeUnreadable(kLibrary);
+    const QStringList entries = Entries(list);
+
+    if (!adding) {
+      SelectAsUser(list, "T50");
+      session_->log.answerNext(QMessageBox::Ok);  // sure to remove
+    }
+    if (change == "appended") session_->log.answerNext(reload ? QMessageBox::Ok : QMessageBox::Cancel);
+    session_->log.clear();
+    if (adding)
+      AddK1AsUser();
+    else
+      QTest::mouseClick(w.get<QPushButton>(kRemoveCore), Qt::LeftButton);
+
+    const QStringList texts = session_->log.texts();
+    QCOMPARE(texts.size(), adding ? 1 : 2);
+    if (change == "unreadable") {
+      QVERIFY2(texts.back().contains(kNotWritten), qPrintable(texts.back()));
+      QVERIFY(QFileInfo(session_->folder.filePath(kLibrary)).isSymLink());
+      QCOMPARE(w.get<QCheckBox>(kAddMode)->isChecked(), adding);
+      return;
+    }
+    QVERIFY2(texts.back().contains(kChanged), qPrintable(texts.back()));
+    QVERIFY(session_->log.seen().back().okCancel);
+    const QByteArray file = session_->folder.read(kLibrary);
+    if (!reload) {
+      QCOMPARE(file, ShippedLibrary() + other);
+      QVERIFY(!Entries(list).contains("Other"));
+      // As after a failed save: the change stays in memory only.
+      QCOMPARE(w.get<QCheckBox>(kAddMode)->isChecked(), adding);
+      if (!adding) QVERIFY(!Entries(list).contains("T50"));
+      return;
+    }
+    QCOMPARE(file, adding ? ShippedLibrary() + other + k1 : withoutT50 + other);
+    QVERIFY(Entries(list).contains("Other"));
+    QCOMPARE(Entries(list).contains("K1"), adding);
+    QVERIFY(!Entries(list).contains("T50") || adding);
+    QCOMPARE(Entries(list).size(), entries.size() + (adding ? 2 : 0));
+    QVERIFY(!w.get<QCheckBox>(kAddMode)->isChecked());
+  }
+
+  // Started without a library: the first addition creates the file, unless
+  // one has appeared meanwhile, which is then asked about like a change.
+  void firstAdditionCreatesTheLibraryUnlessOneHasAppeared() {
+    session_->window.reset();
+    QFile::remove(session_->folder.filePath(kLibrary));
+    session_->window = StartMainWindow();
+    session_->log.clear();
+    AddK1AsUser();
+    QCOMPARE(session_->log.texts(), QStringList());
+    const QByteArray k1 = K1Record();
+    QCOMPARE(session_->folder.read(kLibrary), k1);
+
+    session_->window.reset();
+    QFile::remove(session_->folder.filePath(kLibrary));
+    session_->window = StartMainWindow();
+    session_->folder.write(kLibrary, ShippedLibrary());  // copied in while the window runs
+    session_->log.clear();
+    AddK1AsUser();
+    QCOMPARE(session_->log.texts().size(), 1);
+    QVERIFY(session_->log.texts().front().contains(kChanged));
+    QCOMPARE(session_->folder.read(kLibrary), ShippedLibrary() + k1);
+    QCOMPARE(session_->window->get<QComboBox>(kCoreList)->count(), 66);
   }
 
   // A library file that cannot be written: the user is told, the change

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,16 +153,102 @@ class MainWindowTest : public QObject {
     QVERIFY(!Text(*w, 1078).isEmpty());
   }
 
-  void missingLibraryIsToldAndLeavesNoResults() {
+  // A library that gives no core is told, naming the file or its folder and
+  // what to do; the list stays empty, nothing is calculated, and the core
+  // the settings named is still named in them after exit.
+  void libraryWithoutCoresIsToldAndTheSavedCoreKept_data() {
+    QTest::addColumn<QByteArray>("library");  // "-": no file, "loop": unreadable
+    QTest::addColumn<QStringList>("parts");
+    const QString advice = "файл BaseRingCores.txt из поставки программы или запустите программу командой "
+                           "«quenmar --user-folder»";
+    QTest::newRow("missing") << QByteArray("-")
+                             << QStringList{QString::fromUtf8(kMissingLibraryMessage.data()) + "\n", advice};
+    QTest::newRow("unreadable") << QByteArray("loop")
+                                << QStringList{"» не удалось прочитать: символическая ссылка ведёт по кругу",
+                                               "не записывают его"};
+    QTest::newRow("0 bytes") << QByteArray() << QStringList{"» нет ни одного сердечника!", advice};
+    QTest::newRow("no record") << QByteArray("OD = 5\r\n") << QStringList{"» нет ни одного сердечника!", advice};
+  }
+
+  void libraryWithoutCoresIsToldAndTheSavedCoreKept() {
+    QFETCH(QByteArray, library);
+    QFETCH(QStringList, parts);
     ScratchFolder folder(false);
+    if (library == "loop")
+      folder.makeUnreadable("BaseRingCores.txt");
+    else if (library != "-")
+      folder.write("BaseRingCores.txt", library);
+    folder.write("Quenmar.ini", SettingsWith({{"core", "T50"}}));
     ModalLog log;
     auto w = StartMainWindow();
-    QCOMPARE(log.texts(), QStringList{QString::fromUtf8(kMissingLibraryMessage.data())});
     QCOMPARE(log.titles(), QStringList{kWarningTitle});
     QVERIFY(!log.seen().front().okCancel);
+    const QString told = log.texts().front();
+    const QString named = library == "-" ? folder.path() : folder.filePath("BaseRingCores.txt");
+    QVERIFY2(told.contains("«" + named), qPrintable(told));
+    for (const QString& part : parts) QVERIFY2(told.contains(part), qPrintable(told + "\n-- " + part));
     QCOMPARE(w->get<QComboBox>(1034)->count(), 0);
     for (const FieldInfo& info : ResultFields()) QVERIFY2(Text(*w, FieldControl(info.field)).isEmpty(), info.key.data());
     for (const FieldInfo& info : CoreDataFields()) QVERIFY(Text(*w, FieldControl(info.field)).isEmpty());
+
+    w->close();
+    QVERIFY(folder.read("Quenmar.ini").contains("\r\ncore\t= T50\r\n"));
+  }
+
+  // A damaged settings file: the defaults come up, the file is kept aside
+  // under a name of its own, it is said once, and exit writes the defaults.
+  void damagedSettingsStartFromTheDefaults_data() {
+    QTest::addColumn<QByteArray>("settings");  // "loop": unreadable
+    QTest::addColumn<QString>("keptAs");
+    QTest::addColumn<QString>("reason");
+    const QString noSection = "повреждён: в нём нет раздела [INI_DATA] с данными расчета.";
+    QTest::newRow("no section") << QByteArray("Umin\t= 5\r\nUnom\t= 7\r\n") << "Quenmar.ini.bad" << noSection;
+    QTest::newRow("0 bytes") << QByteArray() << "Quenmar.ini.bad" << noSection;
+    QTest::newRow("section after a NUL") << QByteArray("x\0[INI_DATA]\r\nUmin\t= 5\r\n", 24)
+                                         << "Quenmar.ini.bad" << noSection;
+    QTest::newRow("kept before") << QByteArray("junk") << "Quenmar.ini.bad.1" << noSection;
+    QTest::newRow("unreadable") << QByteArray("loop") << "Quenmar.ini.bad"
+                                << "не удалось прочитать: символическая ссылка ведёт по кругу.";
+  }
+
+  void damagedSettingsStartFromTheDefaults() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, keptAs);
+    QFETCH(QString, reason);
+    ScratchFolder folder;
+    if (keptAs.endsWith(".1")) folder.write("Quenmar.ini.bad", "earlier");
+    if (settings == "loop")
+      folder.makeUnreadable("Quenmar.ini");
+    else
+      folder.write("Quenmar.ini", settings);
+    ModalLog log;
+    auto w = StartMainWindow();
+    QCOMPARE(log.titles(), QStringList{kWarningTitle});
+    QCOMPARE(log.texts().front(), "Файл настроек «Quenmar.ini» " + reason +
+                                      "\nРасчет начат с исходных данных по умолчанию. Файл сохранён под именем «" +
+                                      keptAs + "».");
+    // The worked example, as a fresh start shows it.
+    QCOMPARE(Text(*w, 1034), QStringLiteral("D 27,69"));
+    QCOMPARE(Text(*w, 1002), QStringLiteral("200"));
+    QCOMPARE(Text(*w, 1078), QStringLiteral("151"));
+    if (settings != "loop") QCOMPARE(folder.read(keptAs), settings);
+    if (keptAs.endsWith(".1")) QCOMPARE(folder.read("Quenmar.ini.bad"), QByteArray("earlier"));
+
+    QTest::keyClick(w->control(1002), Qt::Key_Escape);
+    QCOMPARE(log.seen().size(), 1);
+    const QByteArray written = folder.read("Quenmar.ini");
+
+    // Said once: the next start reads the settings written at exit.
+    log.clear();
+    w = StartMainWindow();
+    QCOMPARE(log.seen().size(), 0);
+    w.reset();
+
+    // What was written is what a first start in an empty folder writes.
+    ScratchFolder fresh;
+    w = StartMainWindow();
+    QTest::keyClick(w->control(1002), Qt::Key_Escape);
+    QCOMPARE(written, fresh.read("Quenmar.ini"));
   }
 
   // ---------------------------------------------------------- the window
@@ -536,6 +623,11 @@ class MainWindowTest : public QObject {
     QVERIFY(QDir(folder.path()).mkdir("Quenmar.ini"));  // a folder stands in the way
     ModalLog log;
     auto w = StartMainWindow();
+    // Start-up says it cannot be read, and leaves the folder where it is.
+    QCOMPARE(log.texts(), QStringList{"Файл настроек «Quenmar.ini» не удалось прочитать: под этим именем находится "
+                                      "папка.\nРасчет начат с исходных данных по умолчанию."});
+    QVERIFY(QFileInfo(folder.filePath("Quenmar.ini")).isDir());
+    log.clear();
     QSignalSpy finished(w.get(), &QDialog::finished);
     QTest::keyClick(w->control(1002), Qt::Key_Escape);
     QCOMPARE(log.titles(), QStringList{kWarningTitle});

@@ -350,6 +350,34 @@ class ProjectsTest : public QObject {
     QCOMPARE(session_->log.texts(), QStringList());
   }
 
+  // A file the chooser offers that gives no design: refused with the reason,
+  // and nothing on screen changes.
+  void fileThatGivesNoDesignIsRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");  // "loop": made unreadable after the listing
+    QTest::addColumn<QString>("reason");
+    const QString noSection = "в нём нет раздела [INI_DATA] с данными расчета.";
+    QTest::newRow("notes, no section") << QByteArray("Umin\t= 42\r\nF\t= 42\r\n") << noSection;
+    QTest::newRow("0 bytes") << QByteArray() << noSection;
+    QTest::newRow("section after a NUL") << QByteArray("F\t= 42\0[INI_DATA]\r\n", 19) << noSection;
+    QTest::newRow("unreadable") << QByteArray("loop") << "символическая ссылка ведёт по кругу.";
+  }
+
+  void fileThatGivesNoDesignIsRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    CQuenmarDlg& w = *session_->window;
+    session_->folder.write("notes.sav", bytes == "loop" ? ProjectBytes({{Field::F, "42"}}) : bytes);
+    const std::map<QString, QString> before = DesignOnScreen(w);
+    AnswerChooser([&](QDialog&, QListWidget* list) {
+      if (bytes == "loop") session_->folder.makeUnreadable("notes.sav");
+      DoubleClickEntry(list, "notes.sav");
+    });
+    Click(w.control(kLoad));
+    QCOMPARE(session_->log.titles(), QStringList({"Внимание!"}));
+    QCOMPARE(session_->log.texts(), QStringList({"Не удалось прочитать файл проекта «notes.sav»: " + reason}));
+    QCOMPARE(DesignOnScreen(w), before);
+  }
+
   void loadedMaterialIsFoundByItsBeginning_data() {
     QTest::addColumn<QString>("mater");
     QTest::addColumn<QString>("selected");

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "ui/main_window.h"
@@ -32,6 +33,11 @@ QByteArray ScratchFolder::read(const QString& name) const {
 
 bool ScratchFolder::exists(const QString& name) const { return QFile::exists(filePath(name)); }
 
+void ScratchFolder::makeUnreadable(const QString& name) const {
+  QFile::remove(filePath(name));
+  if (!QFile::link(name, filePath(name))) qFatal("cannot link %s", qPrintable(name));
+}
+
 QByteArray ShippedLibrary() {
   QFile file(QStringLiteral(QUENMAR_DATA_DIR "/BaseRingCores.txt"));
   if (!file.open(QIODevice::ReadOnly)) qFatal("shipped core library missing");
@@ -46,6 +52,8 @@ ModalLog::ModalLog() {
       seen.isMessageBox = true;
       seen.text = box->text();
       seen.okCancel = box->standardButtons().testFlag(QMessageBox::Cancel);
+      seen.okText = box->button(QMessageBox::Ok)->text();
+      if (seen.okCancel) seen.cancelText = box->button(QMessageBox::Cancel)->text();
       seen_.push_back(seen);
       QMessageBox::StandardButton answer = QMessageBox::Ok;
       if (!answers_.empty()) {

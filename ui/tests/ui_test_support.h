@@ -36,6 +36,9 @@ class ScratchFolder {
   void write(const QString& name, const QByteArray& bytes) const;
   QByteArray read(const QString& name) const;  // empty when missing
   bool exists(const QString& name) const;
+  // Puts a symbolic link to itself in name's place: a file that is there but
+  // that nobody can read, root included (whom permission bits do not stop).
+  void makeUnreadable(const QString& name) const;
 
  private:
   QTemporaryDir dir_;
@@ -51,6 +54,7 @@ struct ModalSeen {
   QString text;      // the message box text; empty for other windows
   bool okCancel = false;
   bool isMessageBox = false;
+  QString okText, cancelText;  // the buttons' captions
 };
 
 // Answers every modal window that no queued handler answers: message boxes
