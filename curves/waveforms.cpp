@@ -20,13 +20,17 @@ double Interpolate(const Corner& c0, const Corner& c1, double t) {
   return c0.value + (c1.value - c0.value) * (t - c0.t) / (c1.t - c0.t);
 }
 
-// Samples at t_j = j period / n into out, walking the corners once.
-void SampleInto(const Waveform& w, std::size_t n, std::vector<double>& out) {
-  out.resize(n);
+// The waveform at the rising times t into out, walking the corners once.
+void SampleInto(const Waveform& w, const std::vector<double>& times, std::vector<double>& out) {
+  out.resize(times.size());
   const auto& c = w.corners;
+  if (c.size() < 2) {
+    std::fill(out.begin(), out.end(), w.ValueAt(0));
+    return;
+  }
   std::size_t piece = 0;  // the samples lie in [c[piece].t, c[piece + 1].t)
-  for (std::size_t j = 0; j < n; ++j) {
-    const double t = w.period * static_cast<double>(j) / static_cast<double>(n);
+  for (std::size_t j = 0; j < times.size(); ++j) {
+    const double t = times[j];
     while (piece + 2 < c.size() && c[piece + 1].t <= t) ++piece;
     out[j] = Interpolate(c[piece], c[piece + 1], t);
   }
@@ -97,10 +101,10 @@ WaveformSamples SampleWaveforms(const DesignWaveforms& w, std::size_t n) {
   s.t.resize(n);
   for (std::size_t j = 0; j < n; ++j)
     s.t[j] = w.period * static_cast<double>(j) / static_cast<double>(n);
-  SampleInto(w.primary, n, s.primary);
+  SampleInto(w.primary, s.t, s.primary);
   for (std::size_t row = 0; row < kSecondaryCount; ++row)
-    if (w.secondaries[row]) SampleInto(*w.secondaries[row], n, s.secondaries[row]);
-  SampleInto(w.flux, n, s.flux);
+    if (w.secondaries[row]) SampleInto(*w.secondaries[row], s.t, s.secondaries[row]);
+  SampleInto(w.flux, s.t, s.flux);
   return s;
 }
 
