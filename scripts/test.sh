@@ -50,6 +50,7 @@ stage "Fuzz targets (clang, ${fuzz_seconds} s each)"
 CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUENMAR_FUZZ=ON -DQUENMAR_BUILD_UI=OFF -DQUENMAR_BUILD_BENCH=OFF
 targets=(fuzz_project_file fuzz_core_library fuzz_calculation)
+targets+=(fuzz_curves)
 cmake --build "$root/build-fuzz" -j"$jobs" --target "${targets[@]}"
 for target in "${targets[@]}"; do
   corpus="$root/build-fuzz/corpus/$target"
