@@ -33,7 +33,8 @@ constexpr Named<SupplyPoint> kSupplyPoints[] = {
     {"min", SupplyPoint::Min}, {"nom", SupplyPoint::Nom}, {"max", SupplyPoint::Max}};
 
 enum class CurveChoice { Both, RollOff, Loss };
-constexpr Named<CurveChoice> kCurves[] = {{"rolloff", CurveChoice::RollOff}, {"loss", CurveChoice::Loss}};
+constexpr Named<CurveChoice> kCurves[] = {{"rolloff", CurveChoice::RollOff},
+                                          {"loss", CurveChoice::Loss}};
 
 enum class PlotCommand { Waveforms, Curves };
 
@@ -71,8 +72,8 @@ std::optional<std::size_t> ParseSamples(std::string_view text) {
 }
 
 // One option with its value (given as "--name value" or "--name=value").
-std::optional<std::string> TakeValue(PlotCommand command, std::string_view name, std::string_view value,
-                                     PlotOptions& options) {
+std::optional<std::string> TakeValue(PlotCommand command, std::string_view name,
+                                     std::string_view value, PlotOptions& options) {
   if (name == "--lib") {
     if (value.empty()) return "Параметру --lib нужно имя файла";
     options.library = Utf8Path(value);
@@ -86,8 +87,8 @@ std::optional<std::string> TakeValue(PlotCommand command, std::string_view name,
   if (command == PlotCommand::Waveforms && name == "--samples") {
     const auto n = ParseSamples(value);
     if (!n)
-      return "Число отсчетов --samples должно быть целым числом от 2 до " + std::to_string(kMaxSamples) +
-             ": " + std::string(value);
+      return "Число отсчетов --samples должно быть целым числом от 2 до " +
+             std::to_string(kMaxSamples) + ": " + std::string(value);
     options.samples = *n;
     return std::nullopt;
   }
@@ -97,6 +98,19 @@ std::optional<std::string> TakeValue(PlotCommand command, std::string_view name,
     return std::nullopt;
   }
   return "Неизвестный параметр: " + std::string(name);
+}
+
+// The options without a value, as for the design run.
+bool TakeFlag(std::string_view arg, PlotOptions& options) {
+  if (arg == "--auto")
+    options.calc.autoReflectedVoltage = true;
+  else if (arg == "--use-diameters")
+    options.calc.useWireDiameters = true;
+  else if (arg == "-h" || arg == "--help")
+    options.help = true;
+  else
+    return false;
+  return true;
 }
 
 bool TakesValue(PlotCommand command, std::string_view name) {
@@ -113,10 +127,11 @@ std::variant<PlotOptions, std::string> ParsePlotArguments(PlotCommand command,
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      if (arg == "--") { optionsEnded = true; continue; }
-      if (arg == "--auto") { options.calc.autoReflectedVoltage = true; continue; }
-      if (arg == "--use-diameters") { options.calc.useWireDiameters = true; continue; }
-      if (arg == "-h" || arg == "--help") { options.help = true; continue; }
+      if (arg == "--") {
+        optionsEnded = true;
+        continue;
+      }
+      if (TakeFlag(arg, options)) continue;
       std::string_view name = arg;
       std::string_view value;
       const auto eq = name.find('=');
@@ -168,15 +183,40 @@ void RunDesign(const PlotOptions& options, std::ostream& err, SolvedRun& solved)
   if (!outcome.solution.ok()) {
     // The stop's own message, as the window's box shows it.
     err << "quenmar-cli: "
-        << (outcome.messages.empty() ? Message(outcome.solution.stop().failure) : outcome.messages.front())
+        << (outcome.messages.empty() ? Message(outcome.solution.stop().failure)
+                                     : outcome.messages.front())
         << '\n';
     solved.status = kCliStopped;
   }
 }
 
-template <class Run>
+int PrintWaveforms(const PlotOptions& options, const SolvedRun& solved, std::ostream& out,
+                   std::ostream& err) {
+  const auto w = MakeWaveforms(solved.inputs(), solved.result(), options.point);
+  if (!w) {
+    err << "quenmar-cli: " << Message(w.failure()) << '\n';
+    return kCliStopped;
+  }
+  return Print(out, err, FormatWaveformsCsv(*w, SampleWaveforms(*w, options.samples)));
+}
+
+int PrintCurves(const PlotOptions& options, const SolvedRun& solved, std::ostream& out,
+                std::ostream& err) {
+  const auto curves = MakeDesignCurves(solved.inputs(), solved.result());
+  if (!curves) {  // a solved design has its material: not expected
+    err << "quenmar-cli: " << StopMessage(StopReason::NoMaterial) << '\n';
+    return kCliStopped;
+  }
+  std::string text;
+  if (options.curve != CurveChoice::Loss) text += FormatRollOffCsv(curves->rollOff);
+  if (options.curve == CurveChoice::Both) text += '\n';
+  if (options.curve != CurveChoice::RollOff) text += FormatLossCsv(curves->loss);
+  return Print(out, err, text);
+}
+
+// Parses, runs the design and prints what the command prints.
 int RunPlotCommand(PlotCommand command, std::span<const std::string> args, std::ostream& out,
-                   std::ostream& err, Run&& run) {
+                   std::ostream& err) {
   auto parsed = ParsePlotArguments(command, args);
   if (const std::string* reason = std::get_if<std::string>(&parsed)) {
     err << "quenmar-cli: " << *reason << '\n' << CliUsage();
@@ -187,22 +227,14 @@ int RunPlotCommand(PlotCommand command, std::span<const std::string> args, std::
   SolvedRun solved;
   RunDesign(options, err, solved);
   if (solved.status != kCliDone) return solved.status;
-  return run(options, solved);
+  return command == PlotCommand::Waveforms ? PrintWaveforms(options, solved, out, err)
+                                           : PrintCurves(options, solved, out, err);
 }
 
 }  // namespace
 
 int RunWaveformsCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-  return RunPlotCommand(PlotCommand::Waveforms, args, out, err,
-                        [&](const PlotOptions& options, const SolvedRun& solved) {
-                          const auto w = MakeWaveforms(solved.inputs(), solved.result(), options.point);
-                          if (!w) {
-                            err << "quenmar-cli: " << Message(w.failure()) << '\n';
-                            return static_cast<int>(kCliStopped);
-                          }
-                          return Print(out, err,
-                                       FormatWaveformsCsv(*w, SampleWaveforms(*w, options.samples)));
-                        });
+  return RunPlotCommand(PlotCommand::Waveforms, args, out, err);
 }
 
 std::string WaveformsUsage() {
@@ -215,19 +247,7 @@ std::string WaveformsUsage() {
 }
 
 int RunCurvesCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-  return RunPlotCommand(PlotCommand::Curves, args, out, err,
-                        [&](const PlotOptions& options, const SolvedRun& solved) {
-                          const auto curves = MakeDesignCurves(solved.inputs(), solved.result());
-                          if (!curves) {  // a solved design has its material: not expected
-                            err << "quenmar-cli: " << StopMessage(StopReason::NoMaterial) << '\n';
-                            return static_cast<int>(kCliStopped);
-                          }
-                          std::string text;
-                          if (options.curve != CurveChoice::Loss) text += FormatRollOffCsv(curves->rollOff);
-                          if (options.curve == CurveChoice::Both) text += '\n';
-                          if (options.curve != CurveChoice::RollOff) text += FormatLossCsv(curves->loss);
-                          return Print(out, err, text);
-                        });
+  return RunPlotCommand(PlotCommand::Curves, args, out, err);
 }
 
 std::string CurvesUsage() {

@@ -60,8 +60,10 @@ std::string FormatRollOffCsv(const RollOffCurve& c) {
   std::string out = "H_A_per_m,mu_ratio,kind\n";
   for (const CurvePoint& p : c.points) {
     std::string_view kind = "curve";
-    if (c.end && p.x == *c.end) kind = "end";
-    else if (Holds(c.catalogue, p)) kind = "catalogue";
+    if (c.end && p.x == *c.end)
+      kind = "end";
+    else if (Holds(c.catalogue, p))
+      kind = "catalogue";
     AppendRow(out, {p.x, p.y}, kind);
   }
   if (c.operating) AppendRow(out, {c.operating->x, c.operating->y}, "operating");

@@ -10,10 +10,10 @@ constexpr double kFirstGridField = 100.0;  // [A/m] catalogue point 1; each next
 constexpr std::size_t kGridPoints = std::tuple_size_v<decltype(MaterialEntry::rollOff)>;
 
 // Default axes: where powder-core designs sit, with room on both sides.
-constexpr double kFieldAxisMin = 10.0;      // [A/m]
-constexpr double kFieldAxisMax = 1.0e5;     // [A/m]
-constexpr double kFluxAxisMin = 1.0e-3;     // [T]
-constexpr double kFluxAxisMax = 1.0;        // [T]
+constexpr double kFieldAxisMin = 10.0;   // [A/m]
+constexpr double kFieldAxisMax = 1.0e5;  // [A/m]
+constexpr double kFluxAxisMin = 1.0e-3;  // [T]
+constexpr double kFluxAxisMax = 1.0;     // [T]
 
 // The axis [lo, hi] widened by whole decades until it holds x.
 void TakeIn(double x, double& lo, double& hi) {
@@ -99,9 +99,9 @@ LossCurve MakeLossCurve(LossFormula formula, const MaterialEntry& m, double F,
 
 std::optional<DesignCurves> MakeDesignCurves(const DesignInputs& in, const DesignResult& r) {
   if (!in.material) return std::nullopt;
-  return DesignCurves{MakeRollOffCurve(*in.material, CurvePoint{r.H, r.muRatio}),
-                      MakeLossCurve(in.lossFormula, *in.material, in.F,
-                                    CurvePoint{r.Bac, r.lossDensity})};
+  return DesignCurves{
+      MakeRollOffCurve(*in.material, CurvePoint{r.H, r.muRatio}),
+      MakeLossCurve(in.lossFormula, *in.material, in.F, CurvePoint{r.Bac, r.lossDensity})};
 }
 
 }  // namespace quenmar

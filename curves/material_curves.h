@@ -44,9 +44,10 @@ RollOffCurve MakeRollOffCurve(const MaterialEntry& m, std::optional<CurvePoint> 
 // The core-loss density of a material against the amplitude of the flux
 // density at one frequency, both axes logarithmic.
 struct LossCurve {
-  std::vector<CurvePoint> points;  // (B [T], Pv [mW/cm3]); points where Pv is not positive are left out
-  double bMin = 0, bMax = 0;       // [T]
-  double F = 0;                    // [kHz]
+  // (B [T], Pv [mW/cm3]); points where Pv is not positive are left out.
+  std::vector<CurvePoint> points;
+  double bMin = 0, bMax = 0;  // [T]
+  double F = 0;               // [kHz]
   std::optional<CurvePoint> operating;
 };
 

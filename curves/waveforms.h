@@ -54,8 +54,9 @@ struct DesignWaveforms {
   double duty = 0;        // D
   double continuity = 0;  // k
   Waveform primary;       // [A]
-  std::array<std::optional<Waveform>, kSecondaryCount> secondaries;  // [A], used rows only
-  Waveform flux;          // [T]
+  // [A], by row; the used rows only.
+  std::array<std::optional<Waveform>, kSecondaryCount> secondaries;
+  Waveform flux;  // [T]
 };
 
 // F [kHz] and the output currents come from the inputs that were solved.

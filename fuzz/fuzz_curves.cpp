@@ -48,11 +48,29 @@ quenmar::DesignInputs WorkedExample() {
 
 // Sets input number `which` of the table below to v.
 void Apply(DesignInputs& in, std::uint8_t which, double v) {
-  double* numbers[] = {&in.Umin, &in.Unom, &in.Umax, &in.F, &in.Umirror, &in.Utrmax, &in.j, &in.Rds,
-                       &in.Unas, &in.Iccm, &in.d11, &in.core.ID, &in.core.Ae, &in.core.le,
-                       &in.secondaries[0].U, &in.secondaries[0].I, &in.secondaries[0].Ud,
-                       &in.secondaries[1].U, &in.secondaries[1].I, &in.secondaries[2].U,
-                       &in.secondaries[2].I, &in.secondaries[4].U, &in.secondaries[4].I};
+  double* numbers[] = {&in.Umin,
+                       &in.Unom,
+                       &in.Umax,
+                       &in.F,
+                       &in.Umirror,
+                       &in.Utrmax,
+                       &in.j,
+                       &in.Rds,
+                       &in.Unas,
+                       &in.Iccm,
+                       &in.d11,
+                       &in.core.ID,
+                       &in.core.Ae,
+                       &in.core.le,
+                       &in.secondaries[0].U,
+                       &in.secondaries[0].I,
+                       &in.secondaries[0].Ud,
+                       &in.secondaries[1].U,
+                       &in.secondaries[1].I,
+                       &in.secondaries[2].U,
+                       &in.secondaries[2].I,
+                       &in.secondaries[4].U,
+                       &in.secondaries[4].I};
   constexpr std::size_t kNumbers = sizeof numbers / sizeof numbers[0];
   constexpr std::size_t kChoices = 4;  // material, stack, modes, check boxes
   const std::size_t i = which % (kNumbers + kChoices);
@@ -67,9 +85,16 @@ void Apply(DesignInputs& in, std::uint8_t which, double v) {
       in.material = quenmar::Materials()[n % quenmar::kMaterialCount];
       in.lossFormula = quenmar::LossFormulaFor(in.material->name);
       break;
-    case 1: in.stack = static_cast<int>(n % 8); break;
-    case 2: in.acMains = (n & 1) != 0; in.rdsMode = (n & 2) != 0; break;
-    default: in.options = {(n & 1) != 0, (n & 2) != 0}; break;
+    case 1:
+      in.stack = static_cast<int>(n % 8);
+      break;
+    case 2:
+      in.acMains = (n & 1) != 0;
+      in.rdsMode = (n & 2) != 0;
+      break;
+    default:
+      in.options = {(n & 1) != 0, (n & 2) != 0};
+      break;
   }
 }
 
@@ -86,13 +111,15 @@ void CheckWaveform(const quenmar::Waveform& w, double period) {
 
 void CheckSamples(const quenmar::Waveform& w, const std::vector<double>& samples, std::size_t n) {
   Check(samples.size() == n);
-  const auto [lo, hi] = std::minmax_element(w.corners.begin(), w.corners.end(),
-                                            [](const auto& a, const auto& b) { return a.value < b.value; });
+  const auto [lo, hi] =
+      std::minmax_element(w.corners.begin(), w.corners.end(),
+                          [](const auto& a, const auto& b) { return a.value < b.value; });
   const double slack = 1e-9 * std::max(std::abs(lo->value), std::abs(hi->value));
   for (double s : samples) Check(s >= lo->value - slack && s <= hi->value + slack);
 }
 
-void CheckWaveforms(const DesignInputs& in, const quenmar::DesignResult& r, quenmar::SupplyPoint p) {
+void CheckWaveforms(const DesignInputs& in, const quenmar::DesignResult& r,
+                    quenmar::SupplyPoint p) {
   const auto made = quenmar::MakeWaveforms(in, r, p);
   if (!made) return;  // no off-time at this point: said, not drawn
   const quenmar::DesignWaveforms& w = *made;
@@ -134,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const quenmar::Solution solved = quenmar::Solve(in);
   if (!solved.ok()) return 0;
   const quenmar::DesignResult& r = solved.result();
-  for (quenmar::SupplyPoint p : {quenmar::SupplyPoint::Min, quenmar::SupplyPoint::Nom, quenmar::SupplyPoint::Max})
+  for (quenmar::SupplyPoint p :
+       {quenmar::SupplyPoint::Min, quenmar::SupplyPoint::Nom, quenmar::SupplyPoint::Max})
     CheckWaveforms(in, r, p);
 
   const auto curves = quenmar::MakeDesignCurves(in, r);

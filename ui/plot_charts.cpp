@@ -27,7 +27,7 @@ const QColor kCatalogueColour(0x33, 0x33, 0x33);
 const QColor kOperatingColour(0xd6, 0x27, 0x28);
 const QColor kBeyondColour(0x80, 0x80, 0x80, 0x50);
 
-constexpr double kHeadroom = 1.08;   // room above the highest value of a linear axis
+constexpr double kHeadroom = 1.08;    // room above the highest value of a linear axis
 constexpr double kRollOffTop = 1.05;  // the retained fraction's axis, 0 ... 1.05
 constexpr int kLineWidth = 2;         // [px]
 constexpr double kLogAxisSlack = 1e-9;
@@ -48,7 +48,8 @@ Ticks NiceTicks(double span) {
   const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
   double best = 1;
   for (double m : {1.0, 2.0, 5.0, 10.0})
-    if (std::abs(std::log(m * magnitude / raw)) < std::abs(std::log(best * magnitude / raw))) best = m;
+    if (std::abs(std::log(m * magnitude / raw)) < std::abs(std::log(best * magnitude / raw)))
+      best = m;
   const double step = best * magnitude;
   return {step, std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)))};
 }
@@ -115,8 +116,8 @@ QLineSeries* Line(const QString& name, const QString& tipName, const QColor& col
   return s;
 }
 
-QScatterSeries* Markers(const QString& name, const QString& tipName, const QColor& colour, double size,
-                        QScatterSeries::MarkerShape shape) {
+QScatterSeries* Markers(const QString& name, const QString& tipName, const QColor& colour,
+                        double size, QScatterSeries::MarkerShape shape) {
   auto* s = new QScatterSeries;
   s->setName(name);
   s->setProperty(kTipNameProperty, tipName);
@@ -145,9 +146,12 @@ void AppendCurve(QXYSeries& s, const std::vector<CurvePoint>& curve) {
 
 QString SupplyPointWord(SupplyPoint p) {
   switch (p) {
-    case SupplyPoint::Min: return QStringLiteral("мин.");
-    case SupplyPoint::Nom: return QStringLiteral("ном.");
-    case SupplyPoint::Max: return QStringLiteral("макс.");
+    case SupplyPoint::Min:
+      return QStringLiteral("мин.");
+    case SupplyPoint::Nom:
+      return QStringLiteral("ном.");
+    case SupplyPoint::Max:
+      return QStringLiteral("макс.");
   }
   return {};
 }
@@ -165,7 +169,7 @@ void ClearChart(QChart& chart) {
 void ShowCurrents(QChart& chart, const DesignWaveforms& w, double bus) {
   ClearChart(chart);
   chart.setTitle(QStringLiteral("Токи обмоток за период (питание %1, %2 В)")
-                   .arg(SupplyPointWord(w.point), Number(bus, 4)));
+                     .arg(SupplyPointWord(w.point), Number(bus, 4)));
   double highest = w.primary.Peak();
   for (const auto& s : w.secondaries)
     if (s) highest = std::max(highest, s->Peak());
@@ -174,7 +178,8 @@ void ShowCurrents(QChart& chart, const DesignWaveforms& w, double bus) {
   AddAxes(chart, x, y);
 
   auto add = [&](const Waveform& wave, const QString& name, const QColor& colour) {
-    QLineSeries* s = Line(QStringLiteral("%1: действ. %2 А").arg(name, Number(wave.Rms())), name, colour);
+    QLineSeries* s =
+        Line(QStringLiteral("%1: действ. %2 А").arg(name, Number(wave.Rms())), name, colour);
     AppendCorners(*s, wave);
     Attach(chart, s, x, y);
   };
@@ -215,21 +220,23 @@ void ShowRollOff(QChart& chart, const RollOffCurve& c, const QString& material) 
     upper->setParent(beyond);  // gone with the area when the chart is cleared
     lower->setParent(beyond);
     beyond->setName(QStringLiteral("За кривой"));
-    beyond->setProperty(kRegionTipProperty,
-                        QStringLiteral("За пределами кривой материала (от %1 А/м):\nрасчет прерывается")
-                            .arg(Number(*c.end, 6)));
+    beyond->setProperty(
+        kRegionTipProperty,
+        QStringLiteral("За пределами кривой материала (от %1 А/м):\nрасчет прерывается")
+            .arg(Number(*c.end, 6)));
     beyond->setBrush(kBeyondColour);
     beyond->setPen(Qt::NoPen);
     Attach(chart, beyond, x, y);
   }
-  QLineSeries* curve = Line(QStringLiteral("Кривая материала"), QStringLiteral("Кривая материала"),
-                            kCurveColour);
+  QLineSeries* curve =
+      Line(QStringLiteral("Кривая материала"), QStringLiteral("Кривая материала"), kCurveColour);
   AppendCurve(*curve, c.points);
   Attach(chart, curve, x, y);
   // The title names the material: the legend keeps its room for the rest.
   chart.legend()->markers(curve).first()->setVisible(false);
-  QScatterSeries* catalogue = Markers(QStringLiteral("Точки каталога"), QStringLiteral("Точка каталога"),
-                                      kCatalogueColour, 7, QScatterSeries::MarkerShapeCircle);
+  QScatterSeries* catalogue =
+      Markers(QStringLiteral("Точки каталога"), QStringLiteral("Точка каталога"), kCatalogueColour,
+              7, QScatterSeries::MarkerShapeCircle);
   AppendCurve(*catalogue, c.catalogue);
   Attach(chart, catalogue, x, y);
   if (c.operating) {
@@ -252,10 +259,11 @@ void ShowLoss(QChart& chart, const LossCurve& c, const QString& material) {
   }
   auto* x = LogAxis(QStringLiteral("Амплитуда индукции Bac, Тл"), c.bMin, c.bMax);
   auto* y = LogAxis(QStringLiteral("Удельные потери, мВт/см³"),
-                    std::pow(10.0, std::floor(std::log10(low))), std::pow(10.0, std::ceil(std::log10(high))));
+                    std::pow(10.0, std::floor(std::log10(low))),
+                    std::pow(10.0, std::ceil(std::log10(high))));
   AddAxes(chart, x, y);
-  QLineSeries* curve = Line(QStringLiteral("Потери материала"), QStringLiteral("Потери материала"),
-                            kCurveColour);
+  QLineSeries* curve =
+      Line(QStringLiteral("Потери материала"), QStringLiteral("Потери материала"), kCurveColour);
   AppendCurve(*curve, c.points);
   Attach(chart, curve, x, y);
   if (c.operating) {

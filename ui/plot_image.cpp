@@ -20,7 +20,9 @@ namespace {
 const QString kPngFilter = QStringLiteral("Изображение PNG (*.png)");
 const QString kSvgFilter = QStringLiteral("Рисунок SVG (*.svg)");
 
-bool IsSvg(const QString& path) { return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive); }
+bool IsSvg(const QString& path) {
+  return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+}
 
 QByteArray PngBytes(QWidget& widget) {
   QByteArray bytes;
@@ -53,10 +55,12 @@ std::optional<QString> AskImageFileName(QWidget* parent, const QString& proposed
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters({kPngFilter, kSvgFilter});
   dialog.selectFile(proposed);
-  if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
   QString path = dialog.selectedFiles().front();
   if (QFileInfo(path).suffix().isEmpty())
-    path += dialog.selectedNameFilter() == kSvgFilter ? QStringLiteral(".svg") : QStringLiteral(".png");
+    path +=
+        dialog.selectedNameFilter() == kSvgFilter ? QStringLiteral(".svg") : QStringLiteral(".png");
   return path;
 }
 
@@ -74,7 +78,8 @@ WriteStatus SaveWidgetImage(QWidget& widget, const QString& path) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const QByteArray bytes = IsSvg(path) ? SvgBytes(widget) : PngBytes(widget);
   const std::filesystem::path file(QFile::encodeName(path).toStdString());
-  return WriteFileBytes(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return WriteFileBytes(
+      file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace quenmar::ui

@@ -13,8 +13,8 @@
 namespace quenmar::ui {
 namespace {
 
-constexpr double kTipReach = 10;        // [px] how near the cursor a curve must be
-constexpr double kWheelZoom = 1.25;     // per notch of the wheel
+constexpr double kTipReach = 10;     // [px] how near the cursor a curve must be
+constexpr double kWheelZoom = 1.25;  // per notch of the wheel
 
 QString ValueText(double v) { return QString::number(v, 'g', 4); }
 
@@ -36,7 +36,8 @@ void NearestOnLine(QChart& chart, QXYSeries* s, QPointF at, Nearest& best) {
   for (qsizetype i = 1; i < points.size(); ++i) {
     const QPointF a = points[i - 1], b = points[i];
     if (!(a.x() < b.x() && a.x() <= cursor.x() && cursor.x() <= b.x())) continue;
-    const QPointF value(cursor.x(), a.y() + (b.y() - a.y()) * (cursor.x() - a.x()) / (b.x() - a.x()));
+    const QPointF value(cursor.x(),
+                        a.y() + (b.y() - a.y()) * (cursor.x() - a.x()) / (b.x() - a.x()));
     const double distance = std::abs(chart.mapToPosition(value, s).y() - at.y());
     if (distance < best.distance) best = {distance, s, value};
   }

@@ -45,7 +45,7 @@ constexpr PlotPlace kPlotPlaces[kPlotCount] = {
     {PlotKind::Loss, "lossChart", 1, 1},
 };
 
-constexpr QSize kInitialSize(1200, 820);   // [px]
+constexpr QSize kInitialSize(1200, 820);  // [px]
 constexpr QSize kChartMinimum(420, 300);  // [px]
 
 }  // namespace
@@ -61,7 +61,8 @@ CPlotsWindow::CPlotsWindow(CQuenmarDlg& main) : QWidget(&main, Qt::Window), main
   for (const SupplyPointChoice& c : kSupplyPointChoices)
     pointBox_->addItem(QString::fromUtf8(c.text), static_cast<int>(c.point));
   pointLabel->setBuddy(pointBox_);
-  auto* hint = new QLabel(QStringLiteral("Колесо мыши или рамка – масштаб, двойной щелчок – весь график"));
+  auto* hint =
+      new QLabel(QStringLiteral("Колесо мыши или рамка – масштаб, двойной щелчок – весь график"));
   hint->setEnabled(false);
   resetButton_ = new QPushButton(QStringLiteral("Сбросить масштаб"));
   resetButton_->setObjectName(QStringLiteral("resetZoomButton"));
@@ -185,7 +186,8 @@ void CPlotsWindow::resetZoom() {
 }
 
 void CPlotsWindow::saveImage() {
-  const QString proposed = QDir::current().filePath(ToQString(MakeDesignFileName(main_.record(), ".png")));
+  const QString proposed =
+      QDir::current().filePath(ToQString(MakeDesignFileName(main_.record(), ".png")));
   const auto path = AskImageFileName(this, proposed);
   if (!path) return;
   if (const WriteStatus s = SaveWidgetImage(*charts_, *path); !s)

@@ -67,7 +67,8 @@ std::vector<std::vector<double>> Columns(const std::vector<std::string>& rows, s
   for (const std::string& row : rows) {
     const auto cells = Split(row);
     EXPECT_EQ(cells.size(), count) << row;
-    for (std::size_t c = 0; c < count && c < cells.size(); ++c) columns[c].push_back(Number(cells[c]));
+    for (std::size_t c = 0; c < count && c < cells.size(); ++c)
+      columns[c].push_back(Number(cells[c]));
   }
   return columns;
 }
@@ -93,8 +94,9 @@ class PlotCommandFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("quenmar-plots-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "-" + std::to_string(::getpid()));
+           ("quenmar-plots-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -127,13 +129,14 @@ TEST(WaveformsCommand, ExampleProjectMatchesTheRunsNumbers) {
   const DesignResult run = ExampleResult();
   const OperatingPoint& p = run.At(SupplyPoint::Min);
   EXPECT_EQ(c[0].front(), 0.0);
-  EXPECT_DOUBLE_EQ(c[0][1], 0.01);    // 10 us period / 1000
+  EXPECT_DOUBLE_EQ(c[0][1], 0.01);  // 10 us period / 1000
   EXPECT_DOUBLE_EQ(c[0].back(), 9.99);
   EXPECT_NEAR(Rms(c[1]), p.I1rms, 0.005 * p.I1rms);
   EXPECT_NEAR(Max(c[1]), p.Ipk, 0.005 * p.Ipk);
   EXPECT_LE(Max(c[1]), p.Ipk);
   for (std::size_t row : {0u, 1u})
-    EXPECT_NEAR(Rms(c[2 + row]), run.secondaries[row].Irms, 0.005 * run.secondaries[row].Irms) << row;
+    EXPECT_NEAR(Rms(c[2 + row]), run.secondaries[row].Irms, 0.005 * run.secondaries[row].Irms)
+        << row;
   EXPECT_NEAR(Max(c[4]), run.Bpk, 0.005 * run.Bpk);
 }
 
@@ -206,8 +209,9 @@ TEST(PlotCommands, WrongArgumentsAreRefused) {
     EXPECT_EQ(r.err.rfind("quenmar-cli: ", 0), 0u) << r.err;
   }
   const CliResult samples = RunWith({"waveforms", "--samples", "1", kExample});
-  EXPECT_NE(samples.err.find("Число отсчетов --samples должно быть целым числом от 2 до 1000000: 1"),
-            std::string::npos)
+  EXPECT_NE(
+      samples.err.find("Число отсчетов --samples должно быть целым числом от 2 до 1000000: 1"),
+      std::string::npos)
       << samples.err;
   EXPECT_EQ(RunWith({"waveforms", "--lib", "no-such-library.txt", kExample}).status, kCliFailed);
 }
@@ -224,9 +228,10 @@ TEST_F(PlotCommandFiles, StoppedDesignGivesItsMessage) {
     const CliResult r = RunWith({command, "--lib", kLibrary, project});
     EXPECT_EQ(r.status, kCliStopped) << command;
     EXPECT_EQ(r.out, "") << command;
-    EXPECT_EQ(r.err,
-              "quenmar-cli: Напряженность магнитного поля получается слишком велика.\nРасчеты прерваны.\n"
-              "Выберите сердечник с меньшей проницаемостью\nили выберите сердечник большего размера.\n")
+    EXPECT_EQ(
+        r.err,
+        "quenmar-cli: Напряженность магнитного поля получается слишком велика.\nРасчеты прерваны.\n"
+        "Выберите сердечник с меньшей проницаемостью\nили выберите сердечник большего размера.\n")
         << command;
   }
 }
@@ -244,12 +249,13 @@ TEST(CurvesCommand, BothCurvesOfTheExampleInTwoBlocks) {
 
   ASSERT_FALSE(rollOff.empty());
   EXPECT_EQ(rollOff.front(), "H_A_per_m,mu_ratio,kind");
-  for (const char* row : {"100,0.995,catalogue", "200,0.991,catalogue", "6400,0.56,catalogue",
-                          "12800,0.274,end"})
+  for (const char* row :
+       {"100,0.995,catalogue", "200,0.991,catalogue", "6400,0.56,catalogue", "12800,0.274,end"})
     EXPECT_NE(std::find(rollOff.begin(), rollOff.end(), row), rollOff.end()) << row;
+  // 100 ... 6400 A/m before the end.
   EXPECT_EQ(std::count_if(rollOff.begin(), rollOff.end(),
                           [](const std::string& l) { return l.ends_with(",catalogue"); }),
-            7);  // 100 ... 6400 A/m
+            7);
   const auto first = Split(rollOff[1]);  // 10 A/m: 1 - 0.1 x (1 - 0.995) = 0.9995
   ASSERT_EQ(first.size(), 3u);
   EXPECT_EQ(first[0], "10");

@@ -55,7 +55,8 @@ TEST_P(RollOffOfEachMaterial, PassesThroughTheCataloguePointsAndFollowsTheCalcul
   EXPECT_NEAR(*RollOffFactor(m, *c.end * (1 - 1e-9)), c.points.back().y, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, RollOffOfEachMaterial, testing::Range<std::size_t>(0, kMaterialCount),
+INSTANTIATE_TEST_SUITE_P(Catalogue, RollOffOfEachMaterial,
+                         testing::Range<std::size_t>(0, kMaterialCount),
                          [](const testing::TestParamInfo<std::size_t>& info) {
                            return "material" + std::to_string(info.param);
                          });
@@ -69,10 +70,10 @@ TEST(RollOffCurve, EndsWhereTheCatalogueRunsOut) {
     double endValue;  // the catalogue's figure there
   };
   const Case cases[] = {
-      {0, 25600, 0.883},   // -2 Red-Clear: all ten figures
-      {8, 12800, 0.274},   // 60u Kool Mu: 0 at 25600 A/m
-      {11, 6400, 0.231},   // 125u Kool Mu: 0 from 12800 A/m
-      {12, 6400, 0.596},   // МП60
+      {0, 25600, 0.883},  // -2 Red-Clear: all ten figures
+      {8, 12800, 0.274},  // 60u Kool Mu: 0 at 25600 A/m
+      {11, 6400, 0.231},  // 125u Kool Mu: 0 from 12800 A/m
+      {12, 6400, 0.596},  // МП60
   };
   for (const Case& c : cases) {
     const RollOffCurve curve = MakeRollOffCurve(Materials()[c.material]);
@@ -81,9 +82,8 @@ TEST(RollOffCurve, EndsWhereTheCatalogueRunsOut) {
     EXPECT_EQ(curve.points.back(), (CurvePoint{c.end, c.endValue})) << c.material;
     // 200 samples from 10 to 100000 A/m, those below the end kept, plus the catalogue points.
     const auto below = static_cast<std::size_t>(
-        std::count_if(curve.points.begin(), curve.points.end(), [&](const CurvePoint& p) {
-          return !Contains(curve.catalogue, p);
-        }));
+        std::count_if(curve.points.begin(), curve.points.end(),
+                      [&](const CurvePoint& p) { return !Contains(curve.catalogue, p); }));
     const double decades = std::log10(c.end / 10.0);
     EXPECT_NEAR(static_cast<double>(below), decades / 4 * 199 + 1, 1.0) << c.material;
   }
@@ -125,8 +125,8 @@ TEST(LossCurve, PowerLawIsAStraightLineOfTheCataloguesSlope) {
   const LossCurve c = MakeLossCurve(LossFormula::PowerLaw, m, 100);
   ASSERT_EQ(c.points.size(), kCurveSamples);
   for (std::size_t i = 1; i < c.points.size(); ++i) {
-    const double slope = std::log(c.points[i].y / c.points[i - 1].y) /
-                         std::log(c.points[i].x / c.points[i - 1].x);
+    const double slope =
+        std::log(c.points[i].y / c.points[i - 1].y) / std::log(c.points[i].x / c.points[i - 1].x);
     EXPECT_NEAR(slope, 2.01, 1e-9) << i;
   }
   EXPECT_EQ(c.points.back().x, 1.0);

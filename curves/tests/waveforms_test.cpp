@@ -78,7 +78,8 @@ TEST_P(WorkedExampleWaveforms, SecondariesCarryTheirLoadCurrentsOnlyInTheOffTime
     const Waveform& i2 = *w.secondaries[row];
     EXPECT_NEAR(i2.Mean(), inputs_.secondaries[row].I, 1e-12) << row;
     EXPECT_EQ(i2.ValueAt(0.5 * onEnd), 0.0) << row;
-    EXPECT_EQ(i2.ValueAt(onEnd), i2.Peak()) << row;  // the diode takes over at the switch's turn-off
+    // The diode takes over at the switch's turn-off.
+    EXPECT_EQ(i2.ValueAt(onEnd), i2.Peak()) << row;
   }
   for (std::size_t row = 2; row < kSecondaryCount; ++row) EXPECT_FALSE(w.secondaries[row]) << row;
   // The primary stops where the secondaries start.
@@ -142,25 +143,27 @@ TEST(Waveforms, HandWorkedDesignHasTheModelsCorners) {
     double t;         // [us]
     double expected;  // worked by hand
   };
-  // Secondary peak 2 x 1 A / ((1 + 0.5) (1 - 0.4)) = 2.2222 A; B = 100 uH x i / (10 x 50 mm2) = 0.2 T/A x i.
+  // Secondary peak 2 x 1 A / ((1 + 0.5) (1 - 0.4)) = 2.2222 A;
+  // B = 100 uH x i / (10 x 50 mm2) = 0.2 T/A x i.
   const double i2pk = 2.0 / (1.5 * 0.6);
   const Case cases[] = {
-      {&w->primary, 0, 1.0},            // k Ipk
-      {&w->primary, 2, 1.5},            // halfway up the on-time
-      {&w->primary, 4, 0.0},            // the switch has turned off
-      {&w->primary, 9, 0.0},
-      {i2, 3.9, 0.0},
-      {i2, 4, i2pk},
-      {i2, 7, 0.75 * i2pk},  // halfway down to k I2pk
-      {i2, 10, 0.5 * i2pk},
-      {&w->flux, 0, 0.2},
-      {&w->flux, 4, 0.4},
-      {&w->flux, 7, 0.3},
+      {&w->primary, 0, 1.0},  // k Ipk
+      {&w->primary, 2, 1.5},  // halfway up the on-time
+      {&w->primary, 4, 0.0},  // the switch has turned off
+      {&w->primary, 9, 0.0},  // and stays off
+      {i2, 3.9, 0.0},         // no secondary current in the on-time
+      {i2, 4, i2pk},          // the diode's peak at turn-off
+      {i2, 7, 0.75 * i2pk},   // halfway down to k I2pk
+      {i2, 10, 0.5 * i2pk},   // k I2pk at the end of the period
+      {&w->flux, 0, 0.2},     // 0.2 T/A x k Ipk
+      {&w->flux, 4, 0.4},     // 0.2 T/A x Ipk
+      {&w->flux, 7, 0.3},     // halfway back
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(c.wave->ValueAt(c.t), c.expected, 1e-12) << "t = " << c.t;
   }
-  // rms of the primary: Ipk sqrt(D (k^2 + k (1 - k) + (1 - k)^2 / 3)) = 2 x sqrt(0.4 x 0.58333) = 0.96609 A.
+  // rms of the primary: Ipk sqrt(D (k^2 + k (1 - k) + (1 - k)^2 / 3))
+  // = 2 x sqrt(0.4 x 0.58333) = 0.96609 A.
   EXPECT_NEAR(w->primary.Rms(), 0.966092, 1e-6);
 }
 
@@ -171,7 +174,8 @@ TEST(Waveforms, SamplesAreEvenlySpacedOverOnePeriod) {
   const WaveformSamples s = SampleWaveforms(*w, 4);
   const std::vector<double> t{0, 2.5, 5, 7.5};  // T / 4 apart; 10 us is the next period
   EXPECT_EQ(s.t, t);
-  // On the ramp 1 -> 2 A over 4 us, then off; the secondary from 2.2222 A down to 1.1111 A over 6 us.
+  // On the ramp 1 -> 2 A over 4 us, then off; the secondary from 2.2222 A down to
+  // 1.1111 A over 6 us.
   const double i2pk = 2.0 / (1.5 * 0.6);
   const std::vector<double> i1{1.0, 1.625, 0, 0};
   const std::vector<double> i2{0, 0, i2pk * (1 - 0.5 * 1.0 / 6), i2pk * (1 - 0.5 * 3.5 / 6)};

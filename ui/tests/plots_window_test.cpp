@@ -1,6 +1,8 @@
 // The plots window opened from the main window's menu on the worked example:
 // what its four charts draw, how it follows the design, its zoom and
 // tooltips, and saving the charts as PNG and SVG.
+#include "ui/plots_window.h"
+
 #include <QAction>
 #include <QAreaSeries>
 #include <QChart>
@@ -24,7 +26,6 @@
 #include "ui/modal.h"
 #include "ui/plot_image.h"
 #include "ui/plot_view.h"
-#include "ui/plots_window.h"
 #include "ui/qt_text.h"
 #include "ui/tests/ui_test_support.h"
 
@@ -76,7 +77,8 @@ int PixelsOf(PlotView& view, const QColor& colour) {
     for (int x = area.left(); x <= area.right(); ++x) {
       const QColor p = image.pixelColor(x, y);
       if (std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
-              std::abs(p.blue() - colour.blue()) < 60)
+              std::abs(p.blue() - colour.blue()) <
+          60)
         ++count;
     }
   return count;
@@ -148,8 +150,10 @@ class PlotsWindowTest : public QObject {
     const auto lines = SeriesOf<QLineSeries>(currents);
     QCOMPARE(lines.size(), 3);  // I1, I21, I22: the example's two outputs
     QCOMPARE(lines[0]->name(), QStringLiteral("I1: действ. %1 А").arg(Rounded(min.I1rms)));
-    QCOMPARE(lines[1]->name(), QStringLiteral("I21: действ. %1 А").arg(Rounded(r.secondaries[0].Irms)));
-    QCOMPARE(lines[2]->name(), QStringLiteral("I22: действ. %1 А").arg(Rounded(r.secondaries[1].Irms)));
+    QCOMPARE(lines[1]->name(),
+             QStringLiteral("I21: действ. %1 А").arg(Rounded(r.secondaries[0].Irms)));
+    QCOMPARE(lines[2]->name(),
+             QStringLiteral("I22: действ. %1 А").arg(Rounded(r.secondaries[1].Irms)));
     for (QLineSeries* s : lines) QCOMPARE(s->count(), 4);  // the corners of one period
     QCOMPARE(HighestY(*lines[0]), min.Ipk);
     QCOMPARE(HighestY(*lines[1]), r.secondaries[0].Ipk);
@@ -182,7 +186,8 @@ class PlotsWindowTest : public QObject {
     const auto lossLines = SeriesOf<QLineSeries>(loss);
     QCOMPARE(lossLines.size(), 1);
     QCOMPARE(lossLines[0]->count(), 200);
-    QCOMPARE(SeriesOf<QScatterSeries>(loss)[0]->points(), QList<QPointF>({QPointF(r.Bac, r.lossDensity)}));
+    QCOMPARE(SeriesOf<QScatterSeries>(loss)[0]->points(),
+             QList<QPointF>({QPointF(r.Bac, r.lossDensity)}));
     QVERIFY(qobject_cast<QLogValueAxis*>(loss.axes(Qt::Vertical).first()));
     QCOMPARE(AxisTitle(loss, Qt::Vertical), QStringLiteral("Удельные потери, мВт/см³"));
 
@@ -236,7 +241,8 @@ class PlotsWindowTest : public QObject {
     main().OnCalculate();
     Open();
     QVERIFY(!w.showsStop());
-    QCOMPARE(ValueAxis(ChartOf(w, PlotKind::Currents), Qt::Horizontal)->max(), 20.0);  // 1 / 50 kHz [us]
+    QCOMPARE(ValueAxis(ChartOf(w, PlotKind::Currents), Qt::Horizontal)->max(),
+             20.0);  // 1 / 50 kHz [us]
     QVERIFY(w.findChild<QPushButton*>(QStringLiteral("saveImageButton"))->isEnabled());
   }
 
@@ -250,8 +256,8 @@ class PlotsWindowTest : public QObject {
     QAbstractSeries* primary = chart.series().first();
     const QPoint at = ViewPosition(view, primary, QPointF(2.5, 0.5 * yMax));
 
-    QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view.viewport(), &wheel);
     QVERIFY(x->max() - x->min() < 10.0 * 0.85);  // one notch: 1 / 1.25 of the span
     QVERIFY(x->min() > 0);
@@ -292,10 +298,11 @@ class PlotsWindowTest : public QObject {
     // Within a pixel's worth of where the cursor is.
     QVERIFY2(std::abs(lines[1].section(": ", 1).toDouble() - t) < 0.05, qPrintable(tip));
     QVERIFY2(std::abs(lines[2].section(": ", 1).toDouble() - i) < 0.02 * min.Ipk, qPrintable(tip));
-    QCOMPARE(view.tipAt(ViewPosition(view, primary, QPointF(t, 3 * i))), QString());  // above every curve
+    QCOMPARE(view.tipAt(ViewPosition(view, primary, QPointF(t, 3 * i))),
+             QString());  // above every curve
 
-    QMouseEvent move(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &move);
     QTRY_COMPARE(QToolTip::text(), tip);
 

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   QTemporaryDir folder;
   const QString data = QStringLiteral(QUENMAR_DATA_DIR);
   if (!folder.isValid() ||
-      !QFile::copy(data + "/BaseRingCores.txt", folder.filePath(QStringLiteral("BaseRingCores.txt"))) ||
+      !QFile::copy(data + "/BaseRingCores.txt",
+                   folder.filePath(QStringLiteral("BaseRingCores.txt"))) ||
       !QFile::copy(data + "/Example.sav", folder.filePath(QStringLiteral("Quenmar.ini")))) {
     std::fprintf(stderr, "quenmar-plots-screenshot: cannot prepare the working folder\n");
     return 1;
