@@ -53,7 +53,7 @@ void BM_Waveforms(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Waveforms)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Waveforms)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The same written as the CLI's CSV.
 void BM_WaveformsCsv(benchmark::State& state) {
