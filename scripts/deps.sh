@@ -26,6 +26,8 @@ quenmar_install_missing() {
 # Qt's own buttons and menus speak Russian with qt6-translations-l10n.
 QUENMAR_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgtest-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core qt6-translations-l10n)
+# The plots window: Qt Charts (which needs Qt's OpenGL headers) and Qt SVG.
+QUENMAR_BUILD_PACKAGES+=(qt6-charts-dev libqt6opengl6-dev qt6-svg-dev)
 
 # What building the Debian package needs besides: dpkg-shlibdeps (dpkg-dev),
 # which CPack runs on the files that file(1) finds to be programs.

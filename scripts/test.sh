@@ -49,7 +49,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$root/bu
 stage "Fuzz targets (clang, ${fuzz_seconds} s each)"
 CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUENMAR_FUZZ=ON -DQUENMAR_BUILD_UI=OFF -DQUENMAR_BUILD_BENCH=OFF
-targets=(fuzz_project_file fuzz_core_library fuzz_calculation fuzz_safe_write)
+targets=(fuzz_project_file fuzz_core_library fuzz_calculation fuzz_safe_write fuzz_curves)
 cmake --build "$root/build-fuzz" -j"$jobs" --target "${targets[@]}"
 for target in "${targets[@]}"; do
   corpus="$root/build-fuzz/corpus/$target"

@@ -1,12 +1,210 @@
-// Placeholder until the plots window is built.
+#include "ui/plots_window.h"
+
+#include <QChart>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "calc/stop_messages.h"
+#include "curves/curve_messages.h"
+#include "curves/material_curves.h"
+#include "curves/waveforms.h"
+#include "project/project_file.h"
 #include "ui/main_window.h"
 #include "ui/modal.h"
+#include "ui/plot_charts.h"
+#include "ui/plot_image.h"
+#include "ui/plot_view.h"
+#include "ui/qt_text.h"
 #include "ui/tool_windows.h"
 
 namespace quenmar::ui {
+namespace {
+
+struct SupplyPointChoice {
+  SupplyPoint point;
+  const char* text;  // UTF-8
+};
+constexpr SupplyPointChoice kSupplyPointChoices[] = {
+    {SupplyPoint::Min, "Мин."}, {SupplyPoint::Nom, "Ном."}, {SupplyPoint::Max, "Макс."}};
+
+struct PlotPlace {
+  PlotKind kind;
+  const char* objectName;
+  int row, column;
+};
+constexpr PlotPlace kPlotPlaces[kPlotCount] = {
+    {PlotKind::Currents, "currentsChart", 0, 0},
+    {PlotKind::Flux, "fluxChart", 0, 1},
+    {PlotKind::RollOff, "rollOffChart", 1, 0},
+    {PlotKind::Loss, "lossChart", 1, 1},
+};
+
+constexpr QSize kInitialSize(1200, 820);  // [px]
+constexpr QSize kChartMinimum(420, 300);  // [px]
+
+}  // namespace
+
+CPlotsWindow::CPlotsWindow(CQuenmarDlg& main) : QWidget(&main, Qt::Window), main_(main) {
+  setObjectName(QStringLiteral("plotsWindow"));
+  setWindowTitle(QStringLiteral("Графики"));
+
+  auto* bar = new QHBoxLayout;
+  auto* pointLabel = new QLabel(QStringLiteral("Напряжение питания:"));
+  pointBox_ = new QComboBox;
+  pointBox_->setObjectName(QStringLiteral("supplyPointBox"));
+  for (const SupplyPointChoice& c : kSupplyPointChoices)
+    pointBox_->addItem(QString::fromUtf8(c.text), static_cast<int>(c.point));
+  pointLabel->setBuddy(pointBox_);
+  auto* hint =
+      new QLabel(QStringLiteral("Колесо мыши или рамка – масштаб, двойной щелчок – весь график"));
+  hint->setEnabled(false);
+  resetButton_ = new QPushButton(QStringLiteral("Сбросить масштаб"));
+  resetButton_->setObjectName(QStringLiteral("resetZoomButton"));
+  saveButton_ = new QPushButton(QStringLiteral("Сохранить изображение..."));
+  saveButton_->setObjectName(QStringLiteral("saveImageButton"));
+  bar->addWidget(pointLabel);
+  bar->addWidget(pointBox_);
+  bar->addSpacing(16);
+  bar->addWidget(hint);
+  bar->addStretch();
+  bar->addWidget(resetButton_);
+  bar->addWidget(saveButton_);
+
+  charts_ = new QWidget;
+  charts_->setObjectName(QStringLiteral("chartsPage"));
+  auto* grid = new QGridLayout(charts_);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(4);
+  for (const PlotPlace& place : kPlotPlaces) {
+    auto* chart = new QChart;
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    QFont title = chart->titleFont();
+    title.setBold(true);
+    chart->setTitleFont(title);
+    auto* v = new PlotView;
+    v->setChart(chart);  // the view owns it
+    v->setObjectName(QString::fromUtf8(place.objectName));
+    v->setMinimumSize(kChartMinimum);
+    grid->addWidget(v, place.row, place.column);
+    views_[static_cast<std::size_t>(place.kind)] = v;
+  }
+
+  stopLabel_ = new QLabel;
+  stopLabel_->setObjectName(QStringLiteral("stopMessageLabel"));
+  stopLabel_->setAlignment(Qt::AlignCenter);
+  stopLabel_->setWordWrap(true);
+  stopLabel_->setTextFormat(Qt::PlainText);
+
+  pages_ = new QStackedWidget;
+  pages_->addWidget(charts_);
+  pages_->addWidget(stopLabel_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(bar);
+  layout->addWidget(pages_, 1);
+  resize(kInitialSize);
+
+  connect(pointBox_, &QComboBox::currentIndexChanged, this, [this] {
+    if (main_.lastOutcome().solution.ok()) drawWaveforms();
+  });
+  connect(resetButton_, &QPushButton::clicked, this, &CPlotsWindow::resetZoom);
+  connect(saveButton_, &QPushButton::clicked, this, &CPlotsWindow::saveImage);
+  connect(&main_, &CQuenmarDlg::designCalculated, this, [this] {
+    if (isVisible())
+      refresh();
+    else
+      stale_ = true;
+  });
+}
+
+CPlotsWindow::~CPlotsWindow() = default;
+
+bool CPlotsWindow::showsStop() const { return pages_->currentWidget() == stopLabel_; }
+
+QString CPlotsWindow::stopText() const { return showsStop() ? stopLabel_->text() : QString(); }
+
+SupplyPoint CPlotsWindow::supplyPoint() const {
+  return static_cast<SupplyPoint>(pointBox_->currentData().toInt());
+}
+
+void CPlotsWindow::setSupplyPoint(SupplyPoint p) {
+  pointBox_->setCurrentIndex(pointBox_->findData(static_cast<int>(p)));
+}
+
+void CPlotsWindow::refresh() {
+  stale_ = false;
+  const CalcOutcome& outcome = main_.lastOutcome();
+  if (!outcome.solution.ok()) {
+    showStop(ToQString(outcome.messages.empty() ? Message(outcome.solution.stop().failure)
+                                                : outcome.messages.front()));
+    return;
+  }
+  const auto curves = MakeDesignCurves(outcome.inputs, outcome.solution.result());
+  if (!curves) {
+    showStop(ToQString(StopMessage(StopReason::NoMaterial)));
+    return;
+  }
+  const QString material = ToQString(outcome.inputs.material->name);
+  ShowRollOff(*view(PlotKind::RollOff)->chart(), curves->rollOff, material);
+  ShowLoss(*view(PlotKind::Loss)->chart(), curves->loss, material);
+  drawWaveforms();
+}
+
+void CPlotsWindow::drawWaveforms() {
+  const CalcOutcome& outcome = main_.lastOutcome();
+  const DesignResult& r = outcome.solution.result();
+  const SupplyPoint p = supplyPoint();
+  const auto w = MakeWaveforms(outcome.inputs, r, p);
+  if (!w) {
+    showStop(ToQString(Message(w.failure())));
+    return;
+  }
+  ShowCurrents(*view(PlotKind::Currents)->chart(), *w, r.At(p).bus);
+  ShowFlux(*view(PlotKind::Flux)->chart(), *w);
+  pages_->setCurrentWidget(charts_);
+  resetButton_->setEnabled(true);
+  saveButton_->setEnabled(true);
+}
+
+void CPlotsWindow::showStop(const QString& message) {
+  for (PlotView* v : views_) ClearChart(*v->chart());
+  stopLabel_->setText(QStringLiteral("Графики не построены.\n\n") + message);
+  pages_->setCurrentWidget(stopLabel_);
+  resetButton_->setEnabled(false);
+  saveButton_->setEnabled(false);
+}
+
+void CPlotsWindow::resetZoom() {
+  for (PlotView* v : views_) v->resetZoom();
+}
+
+void CPlotsWindow::saveImage() {
+  const QString proposed =
+      QDir::current().filePath(ToQString(MakeDesignFileName(main_.record(), ".png")));
+  const auto path = AskImageFileName(this, proposed);
+  if (!path) return;
+  if (const Status<FileError> s = SaveWidgetImage(*charts_, *path); !s)
+    ShowMessage(this, ToQString(kMessageTitle), ToQString(Message(s.failure())));
+}
+
+void CPlotsWindow::showEvent(QShowEvent* e) {
+  if (stale_) refresh();
+  QWidget::showEvent(e);
+}
 
 void OpenPlots(CQuenmarDlg& main) {
-  ShowMessage(&main, QStringLiteral("Внимание!"), QStringLiteral("Графики пока не готовы."));
+  auto* window = main.findChild<CPlotsWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  if (window == nullptr) window = new CPlotsWindow(main);
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 }  // namespace quenmar::ui

@@ -1,0 +1,79 @@
+// The plotted data of the worked example: its waveforms sampled as the CLI
+// and the tests sample them, the same as CSV, and the material's curves.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "calc/design.h"
+#include "cli/plot_csv.h"
+#include "curves/material_curves.h"
+#include "curves/waveforms.h"
+
+namespace {
+
+// The worked example on numbers (the calculation's own tests use the same).
+quenmar::DesignInputs WorkedExample() {
+  quenmar::DesignInputs in;
+  in.Umin = 200;
+  in.Unom = 290;
+  in.Umax = 350;
+  in.F = 100;
+  in.Umirror = 125;
+  in.Utrmax = 600;
+  in.j = 5;
+  in.Rds = 1.2;
+  in.Unas = 1;
+  in.Iccm = 50;
+  in.secondaries[0] = {24, 2, 0.8, 0.6};
+  in.secondaries[1] = {14, 0.02, 0.8, 0.2};
+  in.d11 = 0.38;
+  in.core = {27.69, 14.1, 11.99, 65.4, 63.5};
+  in.material = quenmar::Materials()[8];  // 60u Kool Mu Magnetics
+  return in;
+}
+
+struct Solved {
+  quenmar::DesignInputs in = WorkedExample();
+  quenmar::DesignResult r;
+  Solved() {
+    const quenmar::Solution s = quenmar::Solve(in);
+    if (!s.ok()) std::abort();
+    r = s.result();
+  }
+};
+
+// The waveforms at minimum supply, sampled at state.range(0) points.
+void BM_Waveforms(benchmark::State& state) {
+  const Solved d;
+  const auto n = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    const auto w = quenmar::MakeWaveforms(d.in, d.r, quenmar::SupplyPoint::Min);
+    quenmar::WaveformSamples s = quenmar::SampleWaveforms(*w, n);
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Waveforms)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The same written as the CLI's CSV.
+void BM_WaveformsCsv(benchmark::State& state) {
+  const Solved d;
+  for (auto _ : state) {
+    const auto w = quenmar::MakeWaveforms(d.in, d.r, quenmar::SupplyPoint::Min);
+    std::string csv = quenmar::FormatWaveformsCsv(*w, quenmar::SampleWaveforms(*w, 1000));
+    benchmark::DoNotOptimize(csv);
+  }
+}
+BENCHMARK(BM_WaveformsCsv)->Unit(benchmark::kMicrosecond);
+
+// Both material curves of the design, 200 points each.
+void BM_MaterialCurves(benchmark::State& state) {
+  const Solved d;
+  for (auto _ : state) {
+    auto c = quenmar::MakeDesignCurves(d.in, d.r);
+    benchmark::DoNotOptimize(c);
+  }
+}
+BENCHMARK(BM_MaterialCurves)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

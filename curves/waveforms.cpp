@@ -1,0 +1,111 @@
+#include "curves/waveforms.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quenmar {
+namespace {
+
+// Exact integrals of v and v^2 over one linear piece from (t0, a) to (t1, b).
+double PieceIntegral(const Corner& c0, const Corner& c1) {
+  return 0.5 * (c0.value + c1.value) * (c1.t - c0.t);
+}
+double PieceSquareIntegral(const Corner& c0, const Corner& c1) {
+  const double a = c0.value, b = c1.value;
+  return (a * a + a * b + b * b) / 3 * (c1.t - c0.t);
+}
+
+double Interpolate(const Corner& c0, const Corner& c1, double t) {
+  if (c1.t <= c0.t) return c1.value;
+  return c0.value + (c1.value - c0.value) * (t - c0.t) / (c1.t - c0.t);
+}
+
+// The waveform at the rising times t into out, walking the corners once.
+void SampleInto(const Waveform& w, const std::vector<double>& times, std::vector<double>& out) {
+  out.resize(times.size());
+  const auto& c = w.corners;
+  if (c.size() < 2) {
+    std::fill(out.begin(), out.end(), w.ValueAt(0));
+    return;
+  }
+  std::size_t piece = 0;  // the samples lie in [c[piece].t, c[piece + 1].t)
+  for (std::size_t j = 0; j < times.size(); ++j) {
+    const double t = times[j];
+    while (piece + 2 < c.size() && c[piece + 1].t <= t) ++piece;
+    out[j] = Interpolate(c[piece], c[piece + 1], t);
+  }
+}
+
+}  // namespace
+
+double Waveform::ValueAt(double t) const {
+  if (corners.size() < 2) return corners.empty() ? 0 : corners.front().value;
+  std::size_t piece = 0;
+  while (piece + 2 < corners.size() && corners[piece + 1].t <= t) ++piece;
+  return Interpolate(corners[piece], corners[piece + 1], t);
+}
+
+double Waveform::Mean() const {
+  double sum = 0;
+  for (std::size_t i = 1; i < corners.size(); ++i) sum += PieceIntegral(corners[i - 1], corners[i]);
+  return sum / period;
+}
+
+double Waveform::Rms() const {
+  double sum = 0;
+  for (std::size_t i = 1; i < corners.size(); ++i)
+    sum += PieceSquareIntegral(corners[i - 1], corners[i]);
+  return std::sqrt(sum / period);
+}
+
+double Waveform::Peak() const {
+  double peak = corners.empty() ? 0 : corners.front().value;
+  for (const Corner& c : corners) peak = std::max(peak, c.value);
+  return peak;
+}
+
+Result<DesignWaveforms, WaveformReason> MakeWaveforms(const DesignInputs& in, const DesignResult& r,
+                                                      SupplyPoint p) {
+  const OperatingPoint& o = r.At(p);
+  DesignWaveforms w;
+  w.point = p;
+  w.period = 1000 / in.F;  // [us] from [kHz]
+  w.duty = o.duty;
+  w.continuity = o.continuity;
+  const double k = o.continuity;
+  const double T = w.period;
+  const double onEnd = o.duty * T;
+
+  w.primary = {{{0, k * o.Ipk}, {onEnd, o.Ipk}, {onEnd, 0}, {T, 0}}, T};
+
+  // As the run writes its peak flux density, so that the peaks agree.
+  const double bpk = r.L1 * o.Ipk / (r.N1 * r.aeEff);
+  w.flux = {{{0, k * bpk}, {onEnd, bpk}, {T, k * bpk}}, T};
+
+  const double offTime = 1 - o.duty;
+  const bool anyUsed = std::any_of(r.secondaries.begin(), r.secondaries.end(),
+                                   [](const SecondaryResult& s) { return s.used; });
+  if (anyUsed && !(offTime > 0 && std::isfinite(offTime)))
+    return Failure<WaveformReason>{WaveformReason::NoOffTime, 0, {}, {}};
+  for (std::size_t row = 0; row < kSecondaryCount; ++row) {
+    if (!r.secondaries[row].used) continue;
+    // As the run writes the diode's peak current.
+    const double ipk = 2 * in.secondaries[row].I / ((1 + k) * offTime);
+    w.secondaries[row] = Waveform{{{0, 0}, {onEnd, 0}, {onEnd, ipk}, {T, k * ipk}}, T};
+  }
+  return w;
+}
+
+WaveformSamples SampleWaveforms(const DesignWaveforms& w, std::size_t n) {
+  WaveformSamples s;
+  s.t.resize(n);
+  for (std::size_t j = 0; j < n; ++j)
+    s.t[j] = w.period * static_cast<double>(j) / static_cast<double>(n);
+  SampleInto(w.primary, s.t, s.primary);
+  for (std::size_t row = 0; row < kSecondaryCount; ++row)
+    if (w.secondaries[row]) SampleInto(*w.secondaries[row], s.t, s.secondaries[row]);
+  SampleInto(w.flux, s.t, s.flux);
+  return s;
+}
+
+}  // namespace quenmar
