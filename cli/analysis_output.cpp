@@ -182,7 +182,7 @@ std::string CornerCaption(const Corner& c) {
   return (c.factor < 1 ? "−" : "+") + Percent(std::abs(c.factor - 1)) + " %";
 }
 
-constexpr const char* kPointNames[] = {"мин.", "ном.", "макс."};
+constexpr const char* kPointNames[] = {"Uмин", "Uном", "Uмакс"};
 
 void AppendWindings(std::string& out, const Analysis& a) {
   TextTable t;
@@ -234,12 +234,13 @@ void AppendCorners(std::string& out, const Analysis& a) {
     t.Row(std::move(cells));
   }
   for (std::size_t p = 0; p < kSupplyPointCount; ++p)
-    row(std::string("D, ") + kPointNames[p], [p](const Corner& c) { return Fixed(c.points[p].duty, 3); });
+    row(std::string("D при ") + kPointNames[p], [p](const Corner& c) { return Fixed(c.points[p].duty, 3); });
   for (std::size_t p = 0; p < kSupplyPointCount; ++p)
-    row(std::string("Kc, %, ") + kPointNames[p],
+    row(std::string("Kc при ") + kPointNames[p] + ", %",
         [p](const Corner& c) { return Fixed(100 * c.points[p].continuity, 1); });
   for (std::size_t p = 0; p < kSupplyPointCount; ++p)
-    row(std::string("Ipk, А, ") + kPointNames[p], [p](const Corner& c) { return Fixed(c.points[p].Ipk, 3); });
+    row(std::string("Ipk при ") + kPointNames[p] + ", А",
+        [p](const Corner& c) { return Fixed(c.points[p].Ipk, 3); });
   row("Bpk, Тл", [](const Corner& c) { return Fixed(c.Bpk, 3); });
   row("Hpk, А/м", [](const Corner& c) { return Fixed(c.Hpk, 0); });
   row("μ/μнач при Hpk",

@@ -9,19 +9,8 @@
 namespace quenmar::ui {
 namespace {
 
-QString Fixed(double value, int decimals) {
-  if (!std::isfinite(value)) return QStringLiteral("—");
-  if (std::abs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;  // no "-0.0"
-  return QString::number(value, 'f', decimals);
-}
-
-// Four significant digits at most, for values that span decades (ohms, watts).
-QString Significant(double value) {
-  if (!std::isfinite(value)) return QStringLiteral("—");
-  if (value == 0) return QStringLiteral("0");
-  const int digits = static_cast<int>(std::floor(std::log10(std::abs(value))));
-  return Fixed(value, std::clamp(3 - digits, 0, 6));
-}
+QString Fixed(double value, int decimals) { return FixedText(value, decimals); }
+QString Significant(double value) { return SignificantText(value); }
 
 QString Dash() { return QStringLiteral("—"); }
 
@@ -137,6 +126,19 @@ QVariant CellData(const std::pair<QString, std::optional<double>>& cell, int rol
 }
 
 }  // namespace
+
+QString FixedText(double value, int decimals) {
+  if (!std::isfinite(value)) return QStringLiteral("—");
+  if (std::abs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;  // no "-0.0"
+  return QString::number(value, 'f', decimals);
+}
+
+QString SignificantText(double value) {
+  if (!std::isfinite(value)) return QStringLiteral("—");
+  if (value == 0) return QStringLiteral("0");
+  const int digits = static_cast<int>(std::floor(std::log10(std::abs(value))));
+  return FixedText(value, std::clamp(3 - digits, 0, 6));
+}
 
 QColor WindingColour(int row) {
   // The primary in copper, the secondaries in colours far from it and each other.

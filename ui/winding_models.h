@@ -15,6 +15,11 @@ namespace quenmar::ui {
 // The unrounded number behind a cell (a double), or nothing for a text.
 inline constexpr int kValueRole = Qt::UserRole + 1;
 
+// Numbers as the window shows them: fixed decimals, or four significant
+// digits for values that span decades (ohms, watts); a dash when not finite.
+QString FixedText(double value, int decimals);
+QString SignificantText(double value);
+
 // The colour a winding is drawn and listed in.
 QColor WindingColour(int row);
 

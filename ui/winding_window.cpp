@@ -53,11 +53,13 @@ QDoubleSpinBox* MakeInput(const SettingInput& s, double value, QWidget* parent) 
   return box;
 }
 
+constexpr int kSignificant = -1;
+
 // The totals, one line each: caption, and the number when there is one.
 struct Total {
   const char* objectName;
   const char* caption;  // UTF-8
-  int decimals;
+  int decimals;  // kSignificant: four significant digits
   std::function<std::optional<double>(const Analysis&)> value;
   std::function<QString(const Analysis&)> note = nullptr;  // after the number
 };
@@ -75,10 +77,10 @@ const std::array<Total, 9>& Totals() {
        [](const Analysis& a) {
          return QStringLiteral(" (предел %1)").arg(a.settings.fillLimit, 0, 'f', 2);
        }},
-      {"surfaceValue", "Поверхность, см²", 2, thermal(&ThermalResult::surface)},
-      {"coreLossValue", "Потери в сердечнике, Вт", 3, [](const Analysis& a) { return a.coreLoss; }},
-      {"copperLossValue", "Потери в меди, Вт", 3, thermal(&ThermalResult::copperLoss)},
-      {"totalLossValue", "Потери всего, Вт", 3,
+      {"surfaceValue", "Поверхность, см2", 2, thermal(&ThermalResult::surface)},
+      {"coreLossValue", "Потери в сердечнике, Вт", kSignificant, [](const Analysis& a) { return a.coreLoss; }},
+      {"copperLossValue", "Потери в меди, Вт", kSignificant, thermal(&ThermalResult::copperLoss)},
+      {"totalLossValue", "Потери всего, Вт", kSignificant,
        [](const Analysis& a) -> std::optional<double> {
          if (!a.thermal) return std::nullopt;
          return a.coreLoss + a.thermal->copperLoss;
@@ -268,7 +270,9 @@ void CWindingWindow::ShowAnalysis(const Analysis& a) {
     auto* label = findChild<QLabel*>(QString::fromUtf8(t.objectName));
     const std::optional<double> v = t.value(a);
     label->setProperty("value", v ? QVariant(*v) : QVariant());
-    QString text = v && std::isfinite(*v) ? QString::number(*v, 'f', t.decimals) : QStringLiteral("—");
+    QString text = !v                          ? QStringLiteral("—")
+                   : t.decimals == kSignificant ? SignificantText(*v)
+                                                : FixedText(*v, t.decimals);
     if (t.note) text += t.note(a);
     label->setText(text);
   }
