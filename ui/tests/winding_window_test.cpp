@@ -222,6 +222,25 @@ class WindingWindowTest : public QObject {
     QVERIFY(!ShowsMessage(w));
     QCOMPARE(Value(Windings(w), 0, 1), 151.0);
   }
+
+  // A library entry typed without its height: the design solves (the run does
+  // not use it), the window names the missing value instead of numbers.
+  void namesTheDimensionACoreLacks() {
+    main_.reset();
+    QByteArray library = ShippedLibrary();
+    library += "[P 27]\r\nOD = 27.69\r\nID = 14.10\r\nH = \r\nAe = 65.4\r\nle = 63.5\r\n\r\n";
+    folder_->write(QStringLiteral("BaseRingCores.txt"), library);
+    QByteArray project = ExampleProject();
+    project.replace("core\t= D 27,69", "core\t= P 27");
+    folder_->write(QStringLiteral("Quenmar.ini"), project);
+    main_ = StartMainWindow();
+    QVERIFY(main_->lastOutcome().solution.ok());
+    QCOMPARE(main_->lastOutcome().inputs.core.H, 0.0);
+    CWindingWindow* w = Open();
+    QVERIFY(ShowsMessage(w));
+    const Failure<AnalysisReason> refusal{AnalysisReason::NotARing, 0, "H", {}};
+    QCOMPARE(Label(w, "messageLabel")->text(), QString::fromStdString(Message(refusal)));
+  }
 };
 
 QTEST_MAIN(WindingWindowTest)
