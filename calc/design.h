@@ -113,6 +113,10 @@ struct DesignResult {
   double reflected = 0;   // [V] reflected voltage of the real turns
   double spike = 0;       // [V] headroom left for the leakage spike
   double switchDrop = 0;  // [V] switch drop at minimum supply
+  // [V] the switch drop the minimum-supply passes started from (what the
+  // required-inductance passes left): MinimumSupplyPoint from it gives the
+  // run's own minimum-supply point again.
+  double startDrop = 0;
   std::array<OperatingPoint, kSupplyPointCount> points{};  // by SupplyPoint
   // Flux and loss.
   double Bac = 0;         // [T] amplitude of the alternating flux density

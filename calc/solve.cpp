@@ -277,6 +277,7 @@ bool Solver::OperatingPoints() {
 
 bool Solver::MinimumSupplyPoint() {
   const Primary primary{r_.reflected, r_.L1, in_.F, r_.energy};
+  r_.startDrop = usw_;
   const auto min = quenmar::MinimumSupplyPoint(primary, vmin_, usw_, in_.rdsMode, in_.Rds);
   if (!min) return Stop(min.failure().reason);
   const OperatingPoint& p = min->point;

@@ -3,7 +3,10 @@
 // text fields in project order (core excepted), then OD, ID, H, Ae and le.
 // Missing lines keep the worked example's texts. Every run with every
 // check-box state must end without a crash and without an infinite or
-// undefined number in any text it writes.
+// undefined number in any text it writes; the winding analysis of every
+// completed run must end too, and place the turns it says it placed.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "calc/calculation.h"
 #include "calc/record.h"
 
@@ -58,6 +62,30 @@ void CheckRun(const quenmar::DesignRecord& r, const quenmar::CalcOutcome& outcom
   if (outcome.aborted) Check(!outcome.messages.empty());
 }
 
+void CheckAnalysis(const quenmar::CalcOutcome& outcome) {
+  if (!outcome.solution.ok()) return;
+  const auto analysis = quenmar::Analyze(outcome.inputs, outcome.solution.result(), {});
+  if (!analysis) {
+    // The default settings are in range: only the core can be refused.
+    Check(analysis.failure().reason == quenmar::AnalysisReason::NotARing);
+    return;
+  }
+  const quenmar::Analysis& a = *analysis;
+  for (std::size_t w = 0; w < a.windings.size(); ++w) {
+    double placed = 0;
+    for (const quenmar::Layer& l : a.windings[w].build.layers) placed += l.turns;
+    // A negative output voltage gives the run negative turns: nothing to wind.
+    const double turns = std::max(a.windings[w].N, 0.0);
+    if (!a.misfit || w < *a.misfit) Check(placed == turns);
+    else if (w > *a.misfit) Check(placed == 0);
+    else Check(placed < turns);
+  }
+  Check(a.fits() == a.thermal.has_value());
+  for (const quenmar::Corner& c : a.corners)
+    if (c.valid)
+      for (const quenmar::OperatingPoint& p : c.points) Check(std::isfinite(p.Ipk) && p.duty < 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -84,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       quenmar::DesignRecord run = record;
       const quenmar::CalcOutcome outcome = quenmar::Calculate(run, {autoVoltage, diameters}, material);
       CheckRun(run, outcome);
+      CheckAnalysis(outcome);
     }
   }
   return 0;

@@ -151,6 +151,40 @@ TEST(Solve, MainsSupplyIsTheRectifiedBus) {
   EXPECT_NEAR(*r.Cmin, 4000 * r.At(SupplyPoint::Min).Iin / 8.8506, 1e-9);
 }
 
+// The run's operating-point formulas on the run's own numbers give its
+// points again, bit for bit: in Rds(on) mode the minimum-supply passes start
+// from the drop the required-inductance passes left, in Uнас mode from Uнас.
+TEST(Solve, OperatingPointFormulasGiveTheRunsPointsAgain) {
+  for (const bool rdsMode : {true, false}) {
+    DesignInputs in = WorkedExample();
+    in.rdsMode = rdsMode;
+    const Solution s = Solve(in);
+    const DesignResult& r = Solved(s);
+    if (!rdsMode) {
+      EXPECT_EQ(r.startDrop, in.Unas);
+    } else {
+      EXPECT_GT(r.startDrop, 0);  // 0.5 Ipk Rds of the required inductance
+    }
+    const Primary primary{r.reflected, r.L1, in.F, r.energy};
+    const auto same = [&](const OperatingPoint& a, const OperatingPoint& b) {
+      EXPECT_EQ(a.bus, b.bus);
+      EXPECT_EQ(a.duty, b.duty);
+      EXPECT_EQ(a.continuity, b.continuity);
+      EXPECT_EQ(a.deltaI, b.deltaI);
+      EXPECT_EQ(a.Ipk, b.Ipk);
+      EXPECT_EQ(a.Iin, b.Iin);
+      EXPECT_EQ(a.I1rms, b.I1rms);
+    };
+    for (SupplyPoint p : {SupplyPoint::Nom, SupplyPoint::Max})
+      same(PointAt(primary, r.At(p).bus), r.At(p));
+    const auto min = MinimumSupplyPoint(primary, r.At(SupplyPoint::Min).bus, r.startDrop,
+                                        in.rdsMode, in.Rds);
+    ASSERT_TRUE(min.ok());
+    same(min->point, r.At(SupplyPoint::Min));
+    EXPECT_EQ(min->switchDrop, r.switchDrop);
+  }
+}
+
 // One input change per stop reason; what the stop names, and what the run
 // had found before it.
 struct StopCase {

@@ -1,0 +1,146 @@
+#include "analysis/analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "analysis/copper_loss.h"
+
+namespace quenmar {
+namespace {
+
+Failure<AnalysisReason> Refusal(AnalysisReason reason, std::string subject = {}) {
+  return {reason, 0, std::move(subject), {}};
+}
+
+bool Positive(double v) { return std::isfinite(v) && v > 0; }
+
+// Dowell's factor of a placed winding: its layer count, and the porosity of
+// its first layer (the turns' share of that layer's circumference).
+double WindingFR(const WindingLayers& placed, const Wire& wire, double skinDepth) {
+  if (placed.layers.empty()) return 1;
+  const Layer& first = placed.layers.front();
+  const double pitch = wire.strands * placed.insulated;
+  const double porosity = first.turns * pitch / (2 * std::numbers::pi * first.centreRadius);
+  return DowellFactor(PenetrationRatio(wire.diameter, skinDepth, porosity),
+                      static_cast<int>(placed.layers.size()));
+}
+
+}  // namespace
+
+Status<AnalysisReason> CheckSettings(const AnalysisSettings& s) {
+  if (!(s.ambient >= kAmbientLowest && s.ambient <= kAmbientHighest))
+    return Refusal(AnalysisReason::Ambient);
+  if (!(s.tolerance >= 0 && s.tolerance < 1)) return Refusal(AnalysisReason::Tolerance);
+  if (!(s.fillLimit > 0 && s.fillLimit <= 1)) return Refusal(AnalysisReason::FillLimit);
+  return {};
+}
+
+Status<AnalysisReason> CheckRing(const CoreDimensions& core) {
+  struct Value {
+    const char* key;
+    bool ok;
+  };
+  const Value values[] = {
+      {"ID", Positive(core.ID)},
+      {"OD", Positive(core.OD) && core.OD > core.ID},
+      {"H", Positive(core.H)},
+      {"Ae", Positive(core.Ae)},
+      {"le", Positive(core.le)},
+  };
+  for (const Value& v : values)
+    if (!v.ok) return Refusal(AnalysisReason::NotARing, v.key);
+  return {};
+}
+
+Result<Analysis, AnalysisReason> Analyze(const DesignInputs& inputs, const DesignResult& r,
+                                         const AnalysisSettings& settings) {
+  if (Status<AnalysisReason> s = CheckSettings(settings); !s) return s.failure();
+  if (Status<AnalysisReason> s = CheckRing(inputs.core); !s) return s.failure();
+
+  Analysis a;
+  a.settings = settings;
+  const OperatingPoint& lowest = r.At(SupplyPoint::Min);
+  a.windings.push_back({0, r.N1, r.primaryWire, lowest.I1rms, lowest.Iin, {}, {}});
+  for (std::size_t k = 0; k < kSecondaryCount; ++k) {
+    const SecondaryResult& s = r.secondaries[k];
+    if (!s.used) continue;
+    a.windings.push_back(
+        {static_cast<int>(k) + 1, s.N, s.wire, s.Irms, inputs.secondaries[k].I, {}, {}});
+  }
+
+  std::array<WindingWire, 1 + kSecondaryCount> wires{};
+  for (std::size_t w = 0; w < a.windings.size(); ++w) wires[w] = {a.windings[w].N, a.windings[w].wire};
+  WindingBuild build =
+      BuildWindings(inputs.core, inputs.stack, std::span(wires.data(), a.windings.size()));
+  for (std::size_t w = 0; w < a.windings.size(); ++w) a.windings[w].build = std::move(build.windings[w]);
+  a.misfit = build.misfit;
+  a.build = build.build;
+  a.hole = build.hole;
+  a.fill = build.fill;
+  a.fillWithinLimit = build.fill <= settings.fillLimit;
+  a.coreLoss = r.coreLoss;
+  a.corners = WorstCase(inputs, r, settings.tolerance);
+  if (!a.fits()) return a;
+
+  std::array<HeatedWinding, 1 + kSecondaryCount> heated{};
+  std::array<double, 1 + kSecondaryCount> fr{};
+  for (std::size_t w = 0; w < a.windings.size(); ++w) {
+    const WindingAnalysis& wa = a.windings[w];
+    fr[w] = WindingFR(wa.build, wa.wire, r.skinDepth);
+    heated[w] = {wa.build.length, wa.wire, fr[w], wa.Irms, wa.Idc};
+  }
+  ThermalResult t;
+  t.surface = WoundSurface(inputs.core, inputs.stack, a.build);
+  const ThermalBalance balance =
+      SolveThermal(std::span(heated.data(), a.windings.size()), r.coreLoss, t.surface, settings.ambient);
+  for (std::size_t w = 0; w < a.windings.size(); ++w)
+    a.windings[w].copper = WindingCopper{balance.Rdc[w], fr[w], balance.Pcu[w]};
+  t.copperLoss = balance.copperLoss;
+  t.rise = balance.rise;
+  t.temperature = balance.temperature;
+  t.converged = balance.converged;
+  t.passes = balance.passes;
+  a.thermal = t;
+  return a;
+}
+
+Verdict VerdictOf(Concern concern) {
+  constexpr std::array<Verdict, static_cast<std::size_t>(Concern::Count)> kVerdicts{
+      Verdict::Trouble,  // DoesNotFit
+      Verdict::Trouble,  // NotConverged
+      Verdict::Trouble,  // TooHot
+      Verdict::Caution,  // Warm
+      Verdict::Caution,  // FillOverLimit
+      Verdict::Trouble,  // CornerInvalid
+      Verdict::Caution,  // BeyondCurve
+  };
+  return kVerdicts[static_cast<std::size_t>(concern)];
+}
+
+std::vector<Concern> Concerns(const Analysis& a) {
+  std::vector<Concern> c;
+  if (!a.fits()) c.push_back(Concern::DoesNotFit);
+  if (a.thermal) {
+    if (!a.thermal->converged) c.push_back(Concern::NotConverged);
+    if (a.thermal->temperature > kWindingTemperatureLimit) {
+      c.push_back(Concern::TooHot);
+    } else if (a.thermal->temperature > kWindingTemperatureLimit - kWindingTemperatureMargin) {
+      c.push_back(Concern::Warm);
+    }
+  }
+  if (!a.fillWithinLimit) c.push_back(Concern::FillOverLimit);
+  const auto any = [&](auto pred) { return std::any_of(a.corners.begin(), a.corners.end(), pred); };
+  if (any([](const Corner& k) { return !k.valid; })) c.push_back(Concern::CornerInvalid);
+  if (any([](const Corner& k) { return k.valid && !k.muRetained; })) c.push_back(Concern::BeyondCurve);
+  return c;
+}
+
+Verdict Judge(const std::vector<Concern>& concerns) {
+  Verdict v = Verdict::Good;
+  for (Concern c : concerns) v = std::max(v, VerdictOf(c));
+  return v;
+}
+
+}  // namespace quenmar

@@ -1,0 +1,119 @@
+// The analysis of a solved design: will the windings go through the ring's
+// hole, what do they lose and how hot does the wound core run, and what do
+// the operating points become at the edges of the core's AL tolerance.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/winding_build.h"
+#include "analysis/worst_case.h"
+#include "calc/design.h"
+#include "common/failure.h"
+
+namespace quenmar {
+
+struct AnalysisSettings {
+  double ambient = 40;      // [°C] around the wound core
+  double tolerance = 0.08;  // AL tolerance t: the corners are at (1 - t) and (1 + t)
+  double fillLimit = 0.40;  // hand-winding fill a ring can take
+};
+
+// The ranges of the settings.
+inline constexpr double kAmbientLowest = -60, kAmbientHighest = 200;  // [°C]
+
+enum class AnalysisReason : std::uint8_t {
+  Ambient,    // outside kAmbientLowest ... kAmbientHighest
+  Tolerance,  // outside 0 <= t < 1
+  FillLimit,  // outside 0 < f <= 1
+  NotARing,   // subject: the key of the first core value a ring needs ("OD", "H" ...)
+};
+// The Russian text of a refusal.
+std::string Message(const Failure<AnalysisReason>& failure);
+
+Status<AnalysisReason> CheckSettings(const AnalysisSettings& settings);
+// The build and the surface need a real ring: OD > ID > 0, H, Ae, le > 0,
+// all finite. The calculation itself needs only ID, Ae and le, so a library
+// entry with placeholder OD or H still solves.
+Status<AnalysisReason> CheckRing(const CoreDimensions& core);
+
+// Copper of a winding at the windings' temperature.
+struct WindingCopper {
+  double Rdc = 0;  // [Ohm]
+  double FR = 1;   // AC-to-DC resistance ratio (Dowell)
+  double Pcu = 0;  // [W]
+};
+
+struct WindingAnalysis {
+  int row = 0;  // 0: the primary; 1 ... 5: the secondary of that row
+  double N = 0;
+  Wire wire{};
+  double Irms = 0;  // [A] at minimum supply
+  double Idc = 0;   // [A] mean: supply current (primary), output current (secondary)
+  WindingLayers build;
+  std::optional<WindingCopper> copper;  // none when a winding does not fit
+};
+
+struct ThermalResult {
+  double surface = 0;      // [cm2] of the wound core
+  double copperLoss = 0;   // [W] of all windings
+  double rise = 0;         // [K] over the ambient
+  double temperature = 0;  // [°C] of the windings
+  bool converged = false;
+  int passes = 0;
+};
+
+struct Analysis {
+  AnalysisSettings settings;
+  std::vector<WindingAnalysis> windings;  // the primary, then the used secondaries
+  std::optional<std::size_t> misfit;      // index into windings
+  double build = 0;  // [mm]
+  double hole = 0;   // [mm]
+  double fill = 0;
+  bool fillWithinLimit = false;
+  double coreLoss = 0;  // [W] the run's
+  std::optional<ThermalResult> thermal;  // none when a winding does not fit
+  std::array<Corner, kCornerCount> corners;  // at 1 - t, 1, 1 + t
+
+  bool fits() const { return !misfit.has_value(); }
+};
+
+// The analysis of result, solved from inputs. Refuses settings out of range
+// and a core that is not a ring.
+Result<Analysis, AnalysisReason> Analyze(const DesignInputs& inputs, const DesignResult& result,
+                                         const AnalysisSettings& settings);
+
+// What a designer should look at, and how grave each is.
+enum class Concern : std::uint8_t {
+  DoesNotFit,     // a winding does not go through the hole
+  NotConverged,   // the temperature found no balance: the windings run away
+  TooHot,         // windings above kWindingTemperatureLimit
+  Warm,           // windings within kWindingTemperatureMargin of it
+  FillOverLimit,  // more copper than a hand-wound ring takes
+  CornerInvalid,  // a tolerance corner cannot run
+  BeyondCurve,    // a tolerance corner's peak field lies past the material's curve
+  Count
+};
+enum class Verdict : std::uint8_t { Good, Caution, Trouble };
+// Class 130 of grade-1 enamel (ПЭТВ-2 and its like), and the margin under it
+// within which the crude surface rule leaves doubt.
+inline constexpr double kWindingTemperatureLimit = 130;  // [°C]
+inline constexpr double kWindingTemperatureMargin = 20;  // [K]
+
+Verdict VerdictOf(Concern concern);
+// The concerns of an analysis, in the order of Concern.
+std::vector<Concern> Concerns(const Analysis& analysis);
+// The gravest verdict of the concerns; Good when there are none.
+Verdict Judge(const std::vector<Concern>& concerns);
+// One Russian sentence per concern (or one that all is well), for the verdict line.
+std::string VerdictMessage(const Analysis& analysis);
+
+// "primary", "secondary 1" ... (the JSON names); Russian for windows and text.
+std::string WindingKey(int row);
+std::string WindingName(int row);
+
+}  // namespace quenmar

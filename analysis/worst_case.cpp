@@ -1,0 +1,52 @@
+#include "analysis/worst_case.h"
+
+#include <cmath>
+
+namespace quenmar {
+
+Corner CornerAt(const DesignInputs& inputs, const DesignResult& r, double factor) {
+  Corner c;
+  c.factor = factor;
+  if (!inputs.material) return c;  // a solved design always has one
+  const Primary primary{r.reflected, r.L1 * factor, inputs.F, r.energy};
+  const auto min = MinimumSupplyPoint(primary, r.At(SupplyPoint::Min).bus, r.startDrop,
+                                      inputs.rdsMode, inputs.Rds);
+  if (!min) return c;
+  const auto at = [&](SupplyPoint p) -> OperatingPoint& {
+    return c.points[static_cast<std::size_t>(p)];
+  };
+  at(SupplyPoint::Min) = min->point;
+  for (SupplyPoint p : {SupplyPoint::Nom, SupplyPoint::Max})
+    at(p) = PointAt(primary, r.At(p).bus);
+
+  const OperatingPoint& lowest = at(SupplyPoint::Min);
+  c.L1 = primary.L1;
+  // The run's own expressions for the flux, so that the middle corner gives
+  // the run's figures again to the last bit.
+  c.Bac = 0.5 * c.L1 * lowest.deltaI / (r.N1 * r.aeEff);
+  c.Bpk = c.L1 * lowest.Ipk / (r.N1 * r.aeEff);
+  c.Hpk = 1000 * r.N1 * lowest.Ipk / inputs.core.le;
+  c.coreLoss = CoreLossDensity(inputs.lossFormula, *inputs.material, c.Bac, inputs.F) * r.Ve / 1000;
+  c.muRetained = RollOffFactor(*inputs.material, c.Hpk);
+
+  bool valid = std::isfinite(c.L1) && std::isfinite(c.Bac) && std::isfinite(c.Bpk) &&
+               std::isfinite(c.Hpk) && std::isfinite(c.coreLoss);
+  for (const OperatingPoint& p : c.points)
+    valid = valid && std::isfinite(p.duty) && p.duty < 1 && std::isfinite(p.continuity) &&
+            std::isfinite(p.Ipk) && std::isfinite(p.Iin) && std::isfinite(p.I1rms);
+  if (!valid) {
+    Corner invalid;
+    invalid.factor = factor;
+    return invalid;
+  }
+  c.valid = true;
+  return c;
+}
+
+std::array<Corner, kCornerCount> WorstCase(const DesignInputs& inputs, const DesignResult& result,
+                                           double tolerance) {
+  return {CornerAt(inputs, result, 1 - tolerance), CornerAt(inputs, result, 1),
+          CornerAt(inputs, result, 1 + tolerance)};
+}
+
+}  // namespace quenmar

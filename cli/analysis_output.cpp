@@ -1,0 +1,296 @@
+#include "cli/analysis_output.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "cli/run_output.h"
+
+namespace quenmar {
+namespace {
+
+// ---- JSON -------------------------------------------------------------
+
+// The shortest text that reads back as the same double; null for what JSON
+// cannot hold.
+std::string JsonNumber(double value) {
+  if (!std::isfinite(value)) return "null";
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+std::string JsonNumber(const std::optional<double>& value) {
+  return value ? JsonNumber(*value) : "null";
+}
+std::string JsonBool(bool value) { return value ? "true" : "false"; }
+
+// "key": value pairs of one object on one line.
+class InlineObject {
+ public:
+  InlineObject& Add(std::string_view key, const std::string& value) {
+    text_ += first_ ? "{" : ", ";
+    first_ = false;
+    text_ += JsonString(key);
+    text_ += ": ";
+    text_ += value;
+    return *this;
+  }
+  std::string Close() { return first_ ? "{}" : text_ + "}"; }
+
+ private:
+  std::string text_;
+  bool first_ = true;
+};
+
+std::string PointsJson(const Corner& c, const std::function<double(const OperatingPoint&)>& get) {
+  const auto value = [&](SupplyPoint p) { return c.valid ? JsonNumber(get(c.At(p))) : "null"; };
+  return InlineObject()
+      .Add("min", value(SupplyPoint::Min))
+      .Add("nom", value(SupplyPoint::Nom))
+      .Add("max", value(SupplyPoint::Max))
+      .Close();
+}
+
+std::string WindingJson(const WindingAnalysis& w) {
+  std::string layers = "[";
+  for (std::size_t l = 0; l < w.build.layers.size(); ++l) {
+    const Layer& layer = w.build.layers[l];
+    if (l > 0) layers += ", ";
+    layers += InlineObject()
+                  .Add("turns", JsonNumber(layer.turns))
+                  .Add("centre_radius_mm", JsonNumber(layer.centreRadius))
+                  .Add("mlt_mm", JsonNumber(layer.mlt))
+                  .Close();
+  }
+  layers += "]";
+  const auto copper = [&](double WindingCopper::*member) {
+    return w.copper ? JsonNumber((*w.copper).*member) : "null";
+  };
+  return InlineObject()
+      .Add("name", JsonString(WindingKey(w.row)))
+      .Add("N", JsonNumber(w.N))
+      .Add("wire_mm", JsonNumber(w.wire.diameter))
+      .Add("strands", JsonNumber(w.wire.strands))
+      .Add("d_ins_mm", JsonNumber(w.build.insulated))
+      .Add("layers", layers)
+      .Add("length_m", JsonNumber(w.build.length / 1000))
+      .Add("Rdc_ohm", copper(&WindingCopper::Rdc))
+      .Add("FR", copper(&WindingCopper::FR))
+      .Add("Irms_A", JsonNumber(w.Irms))
+      .Add("Pcu_W", copper(&WindingCopper::Pcu))
+      .Close();
+}
+
+std::string CornerJson(const Corner& c) {
+  const auto number = [&](double v) { return c.valid ? JsonNumber(v) : "null"; };
+  return InlineObject()
+      .Add("L_factor", JsonNumber(c.factor))
+      .Add("valid", JsonBool(c.valid))
+      .Add("L1_uH", number(c.L1))
+      .Add("duty", PointsJson(c, [](const OperatingPoint& p) { return p.duty; }))
+      .Add("continuity", PointsJson(c, [](const OperatingPoint& p) { return p.continuity; }))
+      .Add("Ipk_A", PointsJson(c, [](const OperatingPoint& p) { return p.Ipk; }))
+      .Add("Bpk_T", number(c.Bpk))
+      .Add("H_pk_A_per_m", number(c.Hpk))
+      .Add("mu_retained", c.valid ? JsonNumber(c.muRetained) : "null")
+      .Add("core_loss_W", number(c.coreLoss))
+      .Close();
+}
+
+template <class Item, class Format>
+std::string JsonList(const Item& items, Format format) {
+  std::string out = "[";
+  bool first = true;
+  for (const auto& item : items) {
+    out += first ? "\n    " : ",\n    ";
+    first = false;
+    out += format(item);
+  }
+  return out + (first ? "]" : "\n  ]");
+}
+
+// ---- text -------------------------------------------------------------
+
+std::string Fixed(double value, int decimals) {
+  if (!std::isfinite(value)) return "—";
+  if (std::abs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;  // no "-0.0"
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  return std::string(buf, r.ptr);
+}
+
+// Four significant digits at most, for values that span decades (ohms, watts).
+std::string Significant(double value) {
+  if (!std::isfinite(value)) return "—";
+  if (value == 0) return "0";
+  const int digits = static_cast<int>(std::floor(std::log10(std::abs(value))));
+  return Fixed(value, std::clamp(3 - digits, 0, 6));
+}
+
+std::size_t CodePoints(std::string_view s) {
+  std::size_t n = 0;
+  for (char c : s)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// A table with a left column of captions and right-aligned columns.
+class TextTable {
+ public:
+  void Row(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
+  std::string Render() const {
+    std::vector<std::size_t> width;
+    for (const auto& row : rows_)
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        if (width.size() <= c) width.push_back(0);
+        width[c] = std::max(width[c], CodePoints(row[c]));
+      }
+    std::string out;
+    for (const auto& row : rows_) {
+      std::string line;
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        const std::string pad(width[c] - CodePoints(row[c]), ' ');
+        line += c == 0 ? "  " + row[c] + pad : "  " + pad + row[c];
+      }
+      out += line + "\n";
+    }
+    return out;
+  }
+
+ private:
+  std::vector<std::vector<std::string>> rows_;
+};
+
+std::string WireText(const Wire& w) { return Fixed(w.diameter, 2) + " x " + Fixed(w.strands, 0); }
+
+std::string LayersText(const WindingLayers& build, bool misfit) {
+  std::string s;
+  for (const Layer& l : build.layers) s += (s.empty() ? "" : "+") + Fixed(l.turns, 0);
+  if (misfit) return s + (s.empty() ? "" : ", ") + "дальше нет места";
+  return s.empty() ? "—" : s;
+}
+
+std::string Percent(double fraction) {
+  const double percent = 100 * fraction;
+  return Fixed(percent, std::abs(percent - std::round(percent)) < 1e-9 ? 0 : 1);
+}
+
+std::string CornerCaption(const Corner& c) {
+  if (c.factor == 1) return "номинал";
+  return (c.factor < 1 ? "−" : "+") + Percent(std::abs(c.factor - 1)) + " %";
+}
+
+constexpr const char* kPointNames[] = {"Uмин", "Uном", "Uмакс"};
+
+void AppendWindings(std::string& out, const Analysis& a) {
+  TextTable t;
+  t.Row({"Обмотка", "Витки", "Провод", "d изол., мм", "Витки по слоям", "Длина, м", "R, Ом",
+         "FR", "I скз, А", "I ср., А", "Потери, Вт"});
+  for (std::size_t w = 0; w < a.windings.size(); ++w) {
+    const WindingAnalysis& wa = a.windings[w];
+    const bool misfit = a.misfit == w;
+    t.Row({WindingName(wa.row), Fixed(wa.N, 0), WireText(wa.wire),
+           Fixed(wa.build.insulated, 3), LayersText(wa.build, misfit), Fixed(wa.build.length / 1000, 3),
+           wa.copper ? Significant(wa.copper->Rdc) : "—", wa.copper ? Fixed(wa.copper->FR, 2) : "—",
+           Significant(wa.Irms), Significant(wa.Idc), wa.copper ? Significant(wa.copper->Pcu) : "—"});
+  }
+  out += t.Render();
+}
+
+void AppendTotals(std::string& out, const Analysis& a) {
+  out += "Высота намотки " + Fixed(a.build, 2) + " мм, остается отверстие " + Fixed(a.hole, 2) +
+         " мм.\n";
+  out += "Заполнение окна при ручной намотке " + Fixed(a.fill, 3) + " (предел " +
+         Fixed(a.settings.fillLimit, 2) + (a.fillWithinLimit ? ", в пределе).\n" : ", превышен).\n");
+  if (!a.thermal) {
+    out += "Обмотка «" + WindingName(a.windings[*a.misfit].row) +
+           "» не помещается: потери в меди и нагрев не рассчитываются.\n";
+    out += "Потери в сердечнике " + Significant(a.coreLoss) + " Вт.\n";
+    return;
+  }
+  const ThermalResult& t = *a.thermal;
+  out += "Потери: в сердечнике " + Significant(a.coreLoss) + " Вт, в меди " +
+         Significant(t.copperLoss) + " Вт, всего " + Significant(a.coreLoss + t.copperLoss) + " Вт.\n";
+  out += "Поверхность намотанного сердечника " + Fixed(t.surface, 2) + " см2, перегрев " +
+         Fixed(t.rise, 1) + " K, температура обмоток " + Fixed(t.temperature, 1) + " °C" +
+         (t.converged ? ".\n" : " (равновесие не найдено за " + std::to_string(t.passes) + " проходов).\n");
+}
+
+void AppendCorners(std::string& out, const Analysis& a) {
+  TextTable t;
+  std::vector<std::string> head{"Допуск AL"};
+  for (const Corner& c : a.corners) head.push_back(CornerCaption(c));
+  t.Row(std::move(head));
+  const auto row = [&](std::string caption, const std::function<std::string(const Corner&)>& cell) {
+    std::vector<std::string> cells{std::move(caption)};
+    for (const Corner& c : a.corners) cells.push_back(c.valid ? cell(c) : "—");
+    t.Row(std::move(cells));
+  };
+  {
+    std::vector<std::string> cells{"L1, мкГн"};
+    for (const Corner& c : a.corners) cells.push_back(c.valid ? Fixed(c.L1, 1) : "не работает");
+    t.Row(std::move(cells));
+  }
+  for (std::size_t p = 0; p < kSupplyPointCount; ++p)
+    row(std::string("D при ") + kPointNames[p], [p](const Corner& c) { return Fixed(c.points[p].duty, 3); });
+  for (std::size_t p = 0; p < kSupplyPointCount; ++p)
+    row(std::string("Kc при ") + kPointNames[p] + ", %",
+        [p](const Corner& c) { return Fixed(100 * c.points[p].continuity, 1); });
+  for (std::size_t p = 0; p < kSupplyPointCount; ++p)
+    row(std::string("Ipk при ") + kPointNames[p] + ", А",
+        [p](const Corner& c) { return Fixed(c.points[p].Ipk, 3); });
+  row("Bpk, Тл", [](const Corner& c) { return Fixed(c.Bpk, 3); });
+  row("Hpk, А/м", [](const Corner& c) { return Fixed(c.Hpk, 0); });
+  row("μ/μнач при Hpk",
+      [](const Corner& c) { return c.muRetained ? Fixed(*c.muRetained, 3) : std::string("за кривой"); });
+  row("Потери в сердечнике, Вт", [](const Corner& c) { return Significant(c.coreLoss); });
+  out += t.Render();
+}
+
+}  // namespace
+
+std::string FormatAnalysisJson(const Analysis& a) {
+  const auto thermal = [&](double ThermalResult::*member) {
+    return a.thermal ? JsonNumber((*a.thermal).*member) : "null";
+  };
+  std::string out = "{\n";
+  const auto member = [&](std::string_view key, const std::string& value, bool last = false) {
+    out += "  " + JsonString(key) + ": " + value + (last ? "\n" : ",\n");
+  };
+  member("fits", JsonBool(a.fits()));
+  member("misfit", a.misfit ? JsonString(WindingKey(a.windings[*a.misfit].row)) : "null");
+  member("windings", JsonList(a.windings, WindingJson));
+  member("build_mm", JsonNumber(a.build));
+  member("hole_mm", JsonNumber(a.hole));
+  member("fill", JsonNumber(a.fill));
+  member("fill_ok", JsonBool(a.fillWithinLimit));
+  member("surface_cm2", thermal(&ThermalResult::surface));
+  member("core_loss_W", JsonNumber(a.coreLoss));
+  member("copper_loss_W", thermal(&ThermalResult::copperLoss));
+  member("rise_K", thermal(&ThermalResult::rise));
+  member("winding_temp_C", thermal(&ThermalResult::temperature));
+  member("converged", a.thermal ? JsonBool(a.thermal->converged) : "null");
+  member("worst_case", JsonList(a.corners, CornerJson), true);
+  out += "}\n";
+  return out;
+}
+
+std::string FormatAnalysisText(const Analysis& a, const AnalyzedDesign& d) {
+  std::string out;
+  out += "Намотка и нагрев: " + std::string(d.core) + (d.stack > 1 ? " x " + std::to_string(d.stack) : "") +
+         ", " + std::string(d.material) + "\n";
+  out += "Окружающая среда " + Fixed(a.settings.ambient, 1) + " °C, допуск AL ±" +
+         Percent(a.settings.tolerance) + " %, предел заполнения " +
+         Fixed(a.settings.fillLimit, 2) + "\n\n";
+  AppendWindings(out, a);
+  out += "\n";
+  AppendTotals(out, a);
+  out += "\nДопуск AL: витки те же, L1 меняется вместе с AL\n";
+  AppendCorners(out, a);
+  out += "\nИтог: " + VerdictMessage(a) + "\n";
+  return out;
+}
+
+}  // namespace quenmar

@@ -1,0 +1,264 @@
+// quenmar-cli analyze through RunCli with real files: the example's analysis
+// as the engine makes it, the JSON's keys and nulls, and the exit statuses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "cli/cli.h"
+#include "cli/headless_run.h"
+#include "cli/tests/json_reader.h"
+#include "cores/core_library.h"
+#include "project/project_file.h"
+
+namespace quenmar {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDataDir = QUENMAR_DATA_DIR;
+const fs::path kExample = kDataDir / "Example.sav";
+const fs::path kLibrary = kDataDir / "BaseRingCores.txt";
+
+struct CliResult {
+  int status = -1;
+  std::string out, err;
+};
+
+CliResult Analyze(std::vector<std::string> args) {
+  args.insert(args.begin(), "analyze");
+  std::ostringstream out, err;
+  CliResult r;
+  r.status = RunCli(args, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+std::string RefusalText(AnalysisReason reason, std::string subject = {}) {
+  return Message(Failure<AnalysisReason>{reason, 0, std::move(subject), {}});
+}
+
+double Number(const JsonValue& n) {
+  EXPECT_EQ(n.kind, JsonValue::Number) << n.text;
+  return std::strtod(n.text.c_str(), nullptr);
+}
+
+std::vector<std::string> Keys(const JsonValue& object) {
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : object.members) keys.push_back(key);
+  return keys;
+}
+
+// The engine's analysis of the example, to compare the printed numbers with.
+quenmar::Analysis EngineAnalysis(const AnalysisSettings& settings = {}) {
+  HeadlessRun run;
+  EXPECT_TRUE(RunProject(kExample, kLibrary, {}, run).message.empty());
+  EXPECT_TRUE(run.outcome.solution.ok());
+  auto a = quenmar::Analyze(run.outcome.inputs, run.outcome.solution.result(), settings);
+  EXPECT_TRUE(a.ok());
+  return *a;
+}
+
+class AnalyzeCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quenmar-analyze-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The example project changed by edit.
+  template <typename Edit>
+  std::string Project(const std::string& name, Edit edit) {
+    DesignRecord r;
+    EXPECT_TRUE(ReadProjectFile(kExample, r).ok());
+    r[Field::core] = "D 27,69";  // reading leaves the name for the selection
+    edit(r);
+    EXPECT_TRUE(WriteProjectFile(dir_ / name, r).ok());
+    return (dir_ / name).string();
+  }
+
+  fs::path dir_;
+};
+
+TEST(AnalyzeExample, JsonHoldsTheEnginesNumbersUnderTheListedKeys) {
+  const CliResult r = Analyze({"--json", "--lib", kLibrary.string(), kExample.string()});
+  ASSERT_EQ(r.status, kCliDone) << r.err;
+  const JsonValue root = ParseJson(r.out);
+  ASSERT_EQ(root.kind, JsonValue::Object) << r.out;
+  EXPECT_EQ(Keys(root), (std::vector<std::string>{
+                            "fits", "misfit", "windings", "build_mm", "hole_mm", "fill", "fill_ok",
+                            "surface_cm2", "core_loss_W", "copper_loss_W", "rise_K", "winding_temp_C",
+                            "converged", "worst_case"}));
+  const quenmar::Analysis a = EngineAnalysis();
+  EXPECT_EQ(root.Member("fits").text, "true");
+  EXPECT_EQ(root.Member("misfit").kind, JsonValue::Null);
+  EXPECT_EQ(Number(root.Member("hole_mm")), a.hole);
+  EXPECT_EQ(Number(root.Member("fill")), a.fill);
+  EXPECT_EQ(Number(root.Member("surface_cm2")), a.thermal->surface);
+  EXPECT_EQ(Number(root.Member("rise_K")), a.thermal->rise);
+  EXPECT_EQ(Number(root.Member("winding_temp_C")), a.thermal->temperature);
+  EXPECT_EQ(root.Member("converged").text, "true");
+
+  const JsonValue& windings = root.Member("windings");
+  ASSERT_EQ(windings.items.size(), 3u);  // the primary and secondaries 1 and 2
+  const JsonValue& primary = windings.items[0];
+  EXPECT_EQ(Keys(primary), (std::vector<std::string>{"name", "N", "wire_mm", "strands", "d_ins_mm",
+                                                     "layers", "length_m", "Rdc_ohm", "FR", "Irms_A",
+                                                     "Pcu_W"}));
+  EXPECT_EQ(primary.Member("name").text, "primary");
+  EXPECT_EQ(windings.items[2].Member("name").text, "secondary 2");
+  EXPECT_EQ(Number(primary.Member("N")), 151);
+  const JsonValue& layers = primary.Member("layers");
+  ASSERT_EQ(layers.items.size(), 2u);  // 112 + 39 turns
+  EXPECT_EQ(Keys(layers.items[0]), (std::vector<std::string>{"turns", "centre_radius_mm", "mlt_mm"}));
+  EXPECT_EQ(Number(layers.items[0].Member("turns")), 112);
+  EXPECT_EQ(Number(layers.items[1].Member("mlt_mm")), a.windings[0].build.layers[1].mlt);
+  EXPECT_EQ(Number(primary.Member("length_m")), a.windings[0].build.length / 1000);
+  EXPECT_EQ(Number(primary.Member("Pcu_W")), a.windings[0].copper->Pcu);
+  EXPECT_EQ(Number(windings.items[1].Member("FR")), a.windings[1].copper->FR);
+
+  const JsonValue& corners = root.Member("worst_case");
+  ASSERT_EQ(corners.items.size(), 3u);
+  EXPECT_EQ(Keys(corners.items[0]),
+            (std::vector<std::string>{"L_factor", "valid", "L1_uH", "duty", "continuity", "Ipk_A",
+                                      "Bpk_T", "H_pk_A_per_m", "mu_retained", "core_loss_W"}));
+  EXPECT_EQ(Number(corners.items[0].Member("L_factor")), 0.92);  // 1 - t, 1, 1 + t
+  EXPECT_EQ(Number(corners.items[1].Member("L_factor")), 1);
+  EXPECT_EQ(Number(corners.items[2].Member("L_factor")), 1.08);
+  EXPECT_EQ(Number(corners.items[2].Member("Ipk_A").Member("nom")), a.corners[2].At(SupplyPoint::Nom).Ipk);
+  EXPECT_EQ(Number(corners.items[1].Member("mu_retained")), *a.corners[1].muRetained);
+}
+
+TEST(AnalyzeExample, TextShowsTheTablesAndTheVerdict) {
+  const CliResult r = Analyze({"--lib", kLibrary.string(), kExample.string()});
+  ASSERT_EQ(r.status, kCliDone) << r.err;
+  EXPECT_EQ(r.err, "");
+  const quenmar::Analysis a = EngineAnalysis();
+  EXPECT_NE(r.out.find("Итог: " + VerdictMessage(a) + "\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("112+39"), std::string::npos) << r.out;  // the primary's layers
+  EXPECT_NE(r.out.find("температура обмоток 64.9 °C"), std::string::npos) << r.out;
+}
+
+// The settings reach the analysis; the tolerance moves the corners.
+TEST(AnalyzeExample, SettingsAreTheAnalysisSettings) {
+  const CliResult r = Analyze({"--json", "--ambient", "25", "--tolerance=0,15", "--fill-limit", "0.2",
+                               "--lib", kLibrary.string(), kExample.string()});
+  ASSERT_EQ(r.status, kCliDone) << r.err;
+  const JsonValue root = ParseJson(r.out);
+  const quenmar::Analysis a = EngineAnalysis({25, 0.15, 0.2});
+  EXPECT_EQ(Number(root.Member("winding_temp_C")), a.thermal->temperature);
+  EXPECT_EQ(root.Member("fill_ok").text, "false");  // 0.233 over 0.2
+  EXPECT_EQ(Number(root.Member("worst_case").items[0].Member("L_factor")), 0.85);
+}
+
+TEST(AnalyzeExample, CornersThatCannotRunOrLeaveTheCurveAreNull) {
+  // At L1 x 1e-6 the switch drop takes the whole supply; at L1 x 0.02 the
+  // peak field passes the end of the 60u Kool Mu curve.
+  const CliResult broken = Analyze({"--json", "--tolerance", "0.999999", "--lib", kLibrary.string(),
+                                    kExample.string()});
+  ASSERT_EQ(broken.status, kCliDone) << broken.err;
+  const JsonValue low = ParseJson(broken.out).Member("worst_case").items[0];
+  EXPECT_EQ(low.Member("valid").text, "false");
+  EXPECT_EQ(Number(low.Member("L_factor")), 1 - 0.999999);
+  for (const char* key : {"L1_uH", "Bpk_T", "H_pk_A_per_m", "mu_retained", "core_loss_W"})
+    EXPECT_EQ(low.Member(key).kind, JsonValue::Null) << key;
+  for (const char* key : {"duty", "continuity", "Ipk_A"})
+    for (const char* point : {"min", "nom", "max"})
+      EXPECT_EQ(low.Member(key).Member(point).kind, JsonValue::Null) << key << point;
+
+  const CliResult far = Analyze({"--json", "--tolerance", "0.98", "--lib", kLibrary.string(),
+                                 kExample.string()});
+  const JsonValue lowest = ParseJson(far.out).Member("worst_case").items[0];
+  EXPECT_EQ(lowest.Member("valid").text, "true");
+  EXPECT_EQ(lowest.Member("mu_retained").kind, JsonValue::Null);
+  EXPECT_GT(Number(lowest.Member("H_pk_A_per_m")), 12800);
+}
+
+// Wires of 1.2, 2 and 1 mm on D 27,69: the primary fills five layers with 93
+// of its 151 turns and the hole is spent.
+TEST_F(AnalyzeCommand, AWindingThatDoesNotFitLeavesTheHeatNull) {
+  const std::string crowded = Project("crowded.sav", [](DesignRecord& r) {
+    r[Field::d11] = "1,2";
+    r[Field::d21] = "2";
+    r[Field::d22] = "1";
+  });
+  const CliResult r = Analyze({"--json", "--use-diameters", "--lib", kLibrary.string(), crowded});
+  ASSERT_EQ(r.status, kCliDone) << r.out << r.err;
+  const JsonValue root = ParseJson(r.out);
+  EXPECT_EQ(root.Member("fits").text, "false");
+  EXPECT_EQ(root.Member("misfit").text, "primary");
+  for (const char* key : {"surface_cm2", "copper_loss_W", "rise_K", "winding_temp_C", "converged"})
+    EXPECT_EQ(root.Member(key).kind, JsonValue::Null) << key;
+  for (const JsonValue& w : root.Member("windings").items)
+    for (const char* key : {"Rdc_ohm", "FR", "Pcu_W"}) EXPECT_EQ(w.Member(key).kind, JsonValue::Null) << key;
+  EXPECT_EQ(root.Member("windings").items[1].Member("layers").items.size(), 0u);
+  EXPECT_EQ(root.Member("core_loss_W").kind, JsonValue::Number);
+  EXPECT_EQ(root.Member("worst_case").items[1].Member("valid").text, "true");
+}
+
+TEST_F(AnalyzeCommand, ExitStatusTellsHowItEnded) {
+  // 125u Kool Mu on a small ring: the run stops for the field strength.
+  const std::string stopping = Project("stop.sav", [](DesignRecord& r) {
+    r[Field::mater] = "125u Kool Mu";
+    r[Field::core] = "D 17,27";
+    r[Field::I21] = "6";
+  });
+  const std::string field = "Напряженность магнитного поля получается слишком велика.";
+  const CliResult stopped = Analyze({"--lib", kLibrary.string(), stopping});
+  EXPECT_EQ(stopped.status, kCliStopped);
+  EXPECT_EQ(stopped.out.rfind(field, 0), 0u) << stopped.out;
+  const CliResult stoppedJson = Analyze({"--json", "--lib", kLibrary.string(), stopping});
+  EXPECT_EQ(stoppedJson.status, kCliStopped);
+  const JsonValue messages = ParseJson(stoppedJson.out).Member("messages");
+  ASSERT_EQ(messages.items.size(), 1u) << stoppedJson.out;
+  EXPECT_EQ(messages.items[0].text.rfind(field, 0), 0u);
+
+  struct Refused {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Refused refused[] = {
+      {{"--ambient", "250"}, RefusalText(AnalysisReason::Ambient)},
+      {{"--tolerance", "1"}, RefusalText(AnalysisReason::Tolerance)},
+      {{"--fill-limit", "0"}, RefusalText(AnalysisReason::FillLimit)},
+      {{"--tolerance", "8%"}, "Параметру --tolerance нужно число: 8%"},
+      {{"--ambient"}, "Параметру --ambient нужно число"},
+      {{"--report", "x.txt"}, "Неизвестный параметр: --report"},
+  };
+  for (const Refused& c : refused) {
+    std::vector<std::string> args = {"--lib", kLibrary.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.args.size() > 1) args.push_back(kExample.string());
+    const CliResult r = Analyze(args);
+    EXPECT_EQ(r.status, kCliFailed) << c.message;
+    EXPECT_EQ(r.out, "") << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Analyze({"--lib", kLibrary.string(), (dir_ / "missing.sav").string()}).status, kCliFailed);
+}
+
+// A library entry typed without its height solves (the run does not use it)
+// but cannot be wound: the analysis says which value it lacks.
+TEST_F(AnalyzeCommand, ACoreWithoutRingDimensionsIsNamedNotAnalyzed) {
+  CCoreLibrary library(dir_ / "lib.txt");
+  ASSERT_TRUE(library.AddCore({"P 27", "27.69", "14.10", "", "65.4", "63.5"}).ok());
+  ASSERT_TRUE(library.Save().ok());
+  const std::string project = Project("p.sav", [](DesignRecord& r) { r[Field::core] = "P 27"; });
+  const CliResult r = Analyze({"--lib", library.File().string(), project});
+  EXPECT_EQ(r.status, kCliFailed);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(RefusalText(AnalysisReason::NotARing, "H")), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace quenmar

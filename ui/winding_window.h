@@ -1,0 +1,59 @@
+// "Намотка и нагрев": the winding analysis of the main window's design. It
+// follows the main window, showing each new run, and works out again when a
+// setting changes.
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+#include "analysis/analysis.h"
+
+class QDoubleSpinBox;
+class QLabel;
+class QStackedWidget;
+class QTableView;
+
+namespace quenmar::ui {
+
+class CQuenmarDlg;
+class RingView;
+class WindingTableModel;
+class CornerTableModel;
+
+class CWindingWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CWindingWindow(CQuenmarDlg& main);
+
+  // The settings in the inputs.
+  AnalysisSettings settings() const;
+  // The analysis shown; nothing while a message stands in for it.
+  const std::optional<Analysis>& analysis() const { return analysis_; }
+
+  // Analyses the main window's last run with the current settings and shows it.
+  void Refresh();
+
+ private:
+  void BuildWindow();
+  void ShowMessageInstead(const QString& text);
+  void ShowAnalysis(const Analysis& analysis);
+
+  CQuenmarDlg& main_;
+  std::optional<Analysis> analysis_;
+
+  QDoubleSpinBox* ambient_ = nullptr;
+  QDoubleSpinBox* tolerance_ = nullptr;  // [%]
+  QDoubleSpinBox* fillLimit_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  QLabel* message_ = nullptr;
+  RingView* ring_ = nullptr;
+  WindingTableModel* windings_ = nullptr;
+  CornerTableModel* corners_ = nullptr;
+  QTableView* windingTable_ = nullptr;
+  QTableView* cornerTable_ = nullptr;
+  QLabel* totals_ = nullptr;
+  QLabel* verdict_ = nullptr;
+};
+
+}  // namespace quenmar::ui
