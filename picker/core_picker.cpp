@@ -1,0 +1,133 @@
+#include "picker/core_picker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_set>
+
+namespace quenmar {
+namespace {
+
+// The first rule a solved candidate fails; Feasible when none.
+enum class Verdict : std::uint8_t { Feasible, Stopped, Fill, Rise };
+
+// The two keys of an order; the first decides, the second breaks its ties.
+std::pair<double, double> Keys(const Candidate& c, RankKey key) {
+  switch (key) {
+    case RankKey::Loss: return {c.coreLoss, c.Ve};
+    case RankKey::Fill: return {c.Kw, c.Ve};
+    case RankKey::Volume: break;
+  }
+  return {c.Ve, c.coreLoss};
+}
+
+}  // namespace
+
+std::optional<RankKey> RankKeyByName(std::string_view name) {
+  for (const RankKeyName& k : kRankKeyNames)
+    if (k.name == name) return k.key;
+  return std::nullopt;
+}
+
+std::vector<LibraryCore> SweepCores(const CCoreLibrary& library) {
+  std::vector<LibraryCore> cores;
+  std::unordered_set<std::string> seen;
+  for (const std::string& name : SortedNames(library.GetNames())) {
+    // A repeated name offers the same data again in the window's list.
+    if (!seen.insert(name).second) continue;
+    cores.push_back(*library.Find(name));
+  }
+  return cores;
+}
+
+DesignInputs CandidateInputs(const DesignInputs& base, const CoreDimensions& core,
+                             std::size_t material, int stack) {
+  DesignInputs in = base;
+  in.core = core;
+  in.stack = stack;
+  in.material = Materials()[material];
+  in.lossFormula = LossFormulaFor(Materials()[material].name);
+  return in;
+}
+
+double StackSurface(const CoreDimensions& core, int stack) {
+  constexpr double kMm2PerCm2 = 100.0;
+  const double faces = std::numbers::pi / 2 * (core.OD * core.OD - core.ID * core.ID);
+  const double walls = std::numbers::pi * (core.OD + core.ID) * core.H * stack;
+  return (faces + walls) / kMm2PerCm2;
+}
+
+double CoreRise(double coreLoss, double surface) {
+  if (coreLoss == 0) return 0;
+  constexpr double kMwPerW = 1000.0;
+  return std::pow(kMwPerW * coreLoss / surface, kRiseExponent);
+}
+
+Ranking RankCores(const DesignInputs& base, std::span<const LibraryCore> cores,
+                  const PickerSettings& settings, const SweepProgress& progress) {
+  Ranking ranking;
+  RankCounts& n = ranking.counts;
+  DesignInputs in = base;
+  for (std::size_t c = 0; c < cores.size(); ++c) {
+    const LibraryCore& core = cores[c];
+    if (!IsPhysicalRing(core.dims)) {
+      ++n.skipped;
+    } else {
+      in.core = core.dims;
+      for (std::size_t m = 0; m < kMaterialCount; ++m) {
+        if (!settings.materials[m]) continue;
+        in.material = Materials()[m];
+        in.lossFormula = LossFormulaFor(Materials()[m].name);
+        for (int stack = 1; stack <= settings.maxStack; ++stack) {
+          in.stack = stack;
+          ++n.evaluated;
+          const Solution solution = Solve(in);
+          Verdict verdict = Verdict::Stopped;
+          Candidate candidate;
+          if (solution.ok()) {
+            const DesignResult& r = solution.result();
+            candidate.surface = StackSurface(core.dims, stack);
+            candidate.rise = CoreRise(r.coreLoss, candidate.surface);
+            // Written so that an undefined number fails its rule.
+            verdict = !(r.Kw <= settings.maxFill)           ? Verdict::Fill
+                      : !(candidate.rise <= settings.maxRise) ? Verdict::Rise
+                                                              : Verdict::Feasible;
+            if (verdict == Verdict::Feasible) {
+              candidate.core = core.name;
+              candidate.coreIndex = c;
+              candidate.material = m;
+              candidate.stack = stack;
+              candidate.N1 = r.N1;
+              candidate.L1 = r.L1;
+              candidate.mu = r.mu;
+              candidate.muRatio = r.muRatio;
+              candidate.Bpk = r.Bpk;
+              candidate.coreLoss = r.coreLoss;
+              candidate.Kw = r.Kw;
+              candidate.Ve = r.Ve;
+              candidate.Ipk = r.At(SupplyPoint::Min).Ipk;
+              ranking.candidates.push_back(std::move(candidate));
+            }
+          }
+          switch (verdict) {
+            case Verdict::Feasible: ++n.feasible; break;
+            case Verdict::Stopped: ++n.stopped; break;
+            case Verdict::Fill: ++n.fill; break;
+            case Verdict::Rise: ++n.rise; break;
+          }
+        }
+      }
+    }
+    if (progress && !progress(c + 1, cores.size())) {
+      ranking.cancelled = true;
+      return ranking;
+    }
+  }
+  std::stable_sort(ranking.candidates.begin(), ranking.candidates.end(),
+                   [key = settings.key](const Candidate& a, const Candidate& b) {
+                     return Keys(a, key) < Keys(b, key);
+                   });
+  return ranking;
+}
+
+}  // namespace quenmar

@@ -1,0 +1,123 @@
+// The core picker: the design solved on every ring of the library in every
+// catalogue material and every stack count, each candidate judged by the
+// same run "Рассчитать!" makes, the window fill and the bare core's
+// temperature rise, and the feasible ones ranked.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/design.h"
+#include "calc/materials.h"
+#include "cores/core_library.h"
+
+namespace quenmar {
+
+inline constexpr int kDefaultMaxStack = 3;
+inline constexpr double kDefaultMaxRise = 40.0;  // [K]
+// Temperature rise of a core in still air from its loss per surface:
+// dT [K] = (P [mW] / A [cm2]) ^ 0.833.
+inline constexpr double kRiseExponent = 0.833;
+
+// What the feasible candidates are ordered by; the second key breaks ties of
+// the first, and equal pairs keep the sweep's order (core, material, stack).
+enum class RankKey : std::uint8_t {
+  Volume,  // core volume, then core loss
+  Loss,    // core loss, then volume
+  Fill,    // window fill, then volume
+};
+struct RankKeyName {
+  RankKey key;
+  std::string_view name;  // as the command line spells it
+};
+inline constexpr std::array<RankKeyName, 3> kRankKeyNames{
+    {{RankKey::Volume, "volume"}, {RankKey::Loss, "loss"}, {RankKey::Fill, "fill"}}};
+std::optional<RankKey> RankKeyByName(std::string_view name);
+
+struct PickerSettings {
+  int maxStack = kDefaultMaxStack;                // stacks 1 ... maxStack are tried
+  double maxRise = kDefaultMaxRise;               // [K]
+  double maxFill = kWindowFillWarning;            // the largest window fill taken
+  std::array<bool, kMaterialCount> materials = [] {  // by catalogue index: tried or not
+    std::array<bool, kMaterialCount> all{};
+    all.fill(true);
+    return all;
+  }();
+  RankKey key = RankKey::Volume;
+};
+
+// One feasible core, material and stack with the numbers it is judged by.
+struct Candidate {
+  std::string core;           // the library name
+  std::size_t coreIndex = 0;  // its place in the sweep's core order
+  std::size_t material = 0;   // catalogue index (Materials())
+  int stack = 1;
+  double N1 = 0;
+  double L1 = 0;        // [uH]
+  double mu = 0;        // effective permeability under bias
+  double muRatio = 0;   // mu / initial permeability
+  double Bpk = 0;       // [T]
+  double coreLoss = 0;  // [W]
+  double Kw = 0;        // window fill
+  double Ve = 0;        // [cm3] volume of the stack
+  double Ipk = 0;       // [A] peak current at minimum supply
+  double surface = 0;   // [cm2] bare surface of the stack
+  double rise = 0;      // [K] temperature rise from the core loss
+
+  std::string_view materialName() const { return Materials()[material].name; }
+};
+
+struct RankCounts {
+  std::size_t evaluated = 0;  // candidates solved
+  std::size_t feasible = 0;
+  // Rejected candidates by the first rule they fail.
+  std::size_t stopped = 0;  // the run stopped
+  std::size_t fill = 0;     // window fill above the limit
+  std::size_t rise = 0;     // temperature rise above the limit
+  // Library cores not tried because their data are no ring (IsPhysicalRing).
+  std::size_t skipped = 0;
+};
+
+struct Ranking {
+  RankCounts counts;
+  std::vector<Candidate> candidates;  // feasible, best first
+  bool cancelled = false;             // stopped by the progress callback: nothing above is whole
+};
+
+// Called after each core with the cores walked and their total; returning
+// false cancels the sweep.
+using SweepProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
+// The cores a sweep walks: the library's names in the order of the window's
+// core list, each name once with the data that choosing it there gives (its
+// first entry).
+std::vector<LibraryCore> SweepCores(const CCoreLibrary& library);
+
+// The design to solve for one candidate: base with that core, the catalogue
+// material (its loss formula by its name) and the stack count, as if the
+// user had chosen them in the window.
+DesignInputs CandidateInputs(const DesignInputs& base, const CoreDimensions& core,
+                             std::size_t material, int stack);
+
+// Bare surface of a stack of rings [cm2]: both faces and both walls, from
+// the dimensions [mm].
+double StackSurface(const CoreDimensions& core, int stack);
+// Temperature rise [K] of a core dissipating coreLoss [W] over surface [cm2];
+// 0 without loss.
+double CoreRise(double coreLoss, double surface);
+
+// The whole sweep: cores in the given order, then materials in catalogue
+// order, then stacks 1 ... maxStack. base holds the design's inputs (the
+// record's, with the check-box states); its core, material and stack are
+// replaced.
+Ranking RankCores(const DesignInputs& base, std::span<const LibraryCore> cores,
+                  const PickerSettings& settings, const SweepProgress& progress = {});
+
+}  // namespace quenmar
