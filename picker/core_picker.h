@@ -21,6 +21,8 @@
 namespace quenmar {
 
 inline constexpr int kDefaultMaxStack = 3;
+// The most rings a stack is tried with: beyond it the sweep only grows.
+inline constexpr int kMaxStack = 10;
 inline constexpr double kDefaultMaxRise = 40.0;  // [K]
 // Temperature rise of a core in still air from its loss per surface:
 // dT [K] = (P [mW] / A [cm2]) ^ 0.833.

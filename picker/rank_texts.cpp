@@ -1,0 +1,35 @@
+#include "picker/rank_texts.h"
+
+namespace quenmar {
+namespace {
+
+// The Russian noun form for a count: 1, 21 вариант; 2, 3, 4, 22 варианта;
+// 0, 5 ... 20, 25 вариантов.
+enum class Plural { One, Few, Many };
+Plural PluralOf(std::size_t n) {
+  const std::size_t last = n % 10, lastTwo = n % 100;
+  if (last == 1 && lastTwo != 11) return Plural::One;
+  if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) return Plural::Few;
+  return Plural::Many;
+}
+
+}  // namespace
+
+std::string CheckedText(const RankCounts& n) {
+  const Plural checked = PluralOf(n.evaluated);
+  std::string text = checked == Plural::One ? "Проверен " : "Проверено ";
+  text += std::to_string(n.evaluated);
+  text += checked == Plural::One ? " вариант" : checked == Plural::Few ? " варианта" : " вариантов";
+  text += PluralOf(n.feasible) == Plural::One ? ", подходит " : ", подходят ";
+  return text + std::to_string(n.feasible);
+}
+
+std::string RejectedText(const RankCounts& n) {
+  return "отклонено: расчет прерван - " + std::to_string(n.stopped) + ", заполнение окна - " +
+         std::to_string(n.fill) + ", нагрев - " + std::to_string(n.rise) +
+         "; пропущено сердечников с неверными размерами - " + std::to_string(n.skipped);
+}
+
+std::string RankCountsText(const RankCounts& n) { return CheckedText(n) + "; " + RejectedText(n); }
+
+}  // namespace quenmar

@@ -1,0 +1,48 @@
+// The picker's outputs in words: the numbers shown for a candidate, in the
+// order every output lists them (the command line's table and JSON and the
+// picker window walk this table), and the counts of a sweep.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "picker/core_picker.h"
+
+namespace quenmar {
+
+struct CandidateColumn {
+  std::string_view key;    // JSON member
+  std::string_view title;  // column title with its unit (UTF-8)
+  int decimals;            // digits after the point when shown as text
+  double (*value)(const Candidate&);
+};
+
+inline constexpr std::array<CandidateColumn, 12> kCandidateColumns{{
+    {"stack", "Колец", 0, [](const Candidate& c) { return static_cast<double>(c.stack); }},
+    {"N1", "N1, вит", 0, [](const Candidate& c) { return c.N1; }},
+    {"L1_uH", "L1, мкГн", 1, [](const Candidate& c) { return c.L1; }},
+    {"mu_eff", "μэфф", 1, [](const Candidate& c) { return c.mu; }},
+    {"mu_ratio", "μэфф/μн", 3, [](const Candidate& c) { return c.muRatio; }},
+    {"Bpk_T", "Bпик, Тл", 3, [](const Candidate& c) { return c.Bpk; }},
+    {"core_loss_W", "Pс, Вт", 3, [](const Candidate& c) { return c.coreLoss; }},
+    {"Kw", "Kw", 3, [](const Candidate& c) { return c.Kw; }},
+    {"Ve_cm3", "Ve, см³", 3, [](const Candidate& c) { return c.Ve; }},
+    {"Ipk_A", "Iпик при Umin, А", 3, [](const Candidate& c) { return c.Ipk; }},
+    {"surface_cm2", "Sпов, см²", 2, [](const Candidate& c) { return c.surface; }},
+    {"core_rise_K", "ΔT, К", 1, [](const Candidate& c) { return c.rise; }},
+}};
+
+// Titles of the two name columns before them.
+inline constexpr std::string_view kCoreColumnTitle = "Сердечник";
+inline constexpr std::string_view kMaterialColumnTitle = "Материал";
+
+// "Проверено N вариантов, подходят M" (the words agreeing with the numbers).
+std::string CheckedText(const RankCounts& counts);
+// The rejections by rule and the cores skipped.
+std::string RejectedText(const RankCounts& counts);
+// Both, as one line.
+std::string RankCountsText(const RankCounts& counts);
+
+}  // namespace quenmar
