@@ -1,12 +1,330 @@
-// Placeholder until the core picker window is built.
+#include "ui/core_picker_window.h"
+
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QFutureWatcher>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPromise>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
+
+#include "calc/calculation.h"
+#include "picker/rank_texts.h"
+#include "ui/about_dialog.h"
+#include "ui/candidate_table_model.h"
 #include "ui/main_window.h"
 #include "ui/modal.h"
+#include "ui/qt_text.h"
 #include "ui/tool_windows.h"
 
 namespace quenmar::ui {
+namespace {
+
+constexpr double kRiseLimitRange[] = {1, 1000};  // [K]
+constexpr double kFillLimitRange[] = {0.01, 1};
+
+QString Capitalized(std::string_view text) {
+  QString s = ToQString(text);
+  if (!s.isEmpty()) s[0] = s[0].toUpper();
+  return s;
+}
+
+}  // namespace
+
+CorePickerWindow::CorePickerWindow(CQuenmarDlg& main) : QWidget(&main, Qt::Window), main_(main) {
+  setObjectName(QStringLiteral("corePickerWindow"));
+  setWindowTitle(QStringLiteral("Подбор сердечника"));
+  setWindowIcon(ApplicationIcon());
+  pool_.setMaxThreadCount(1);
+  BuildWindow();
+
+  rerunTimer_ = new QTimer(this);
+  rerunTimer_->setSingleShot(true);
+  rerunTimer_->setInterval(kRerunDelayMs);
+  connect(rerunTimer_, &QTimer::timeout, this, &CorePickerWindow::Rerun);
+  connect(&main_, &CQuenmarDlg::designCalculated, this, [this] {
+    if (isVisible()) ScheduleRerun();
+  });
+}
+
+CorePickerWindow::~CorePickerWindow() {
+  // The worker holds copies of everything it reads; it is only let finish.
+  if (job_) job_->cancel();
+  pool_.waitForDone();
+}
+
+void CorePickerWindow::BuildWindow() {
+  // Filters: what the sweep tries and what it takes.
+  maxStack_ = new QSpinBox;
+  maxStack_->setObjectName(QStringLiteral("maxStackSpinBox"));
+  maxStack_->setRange(1, kMaxStack);
+  maxStack_->setValue(kDefaultMaxStack);
+
+  maxRise_ = new QDoubleSpinBox;
+  maxRise_->setObjectName(QStringLiteral("maxRiseSpinBox"));
+  maxRise_->setDecimals(1);
+  maxRise_->setRange(kRiseLimitRange[0], kRiseLimitRange[1]);
+  maxRise_->setSingleStep(5);
+  maxRise_->setValue(kDefaultMaxRise);
+
+  maxFill_ = new QDoubleSpinBox;
+  maxFill_->setObjectName(QStringLiteral("maxFillSpinBox"));
+  maxFill_->setDecimals(3);
+  maxFill_->setRange(kFillLimitRange[0], kFillLimitRange[1]);
+  maxFill_->setSingleStep(0.005);
+  maxFill_->setValue(kWindowFillWarning);
+
+  auto* limits = new QGroupBox(QStringLiteral("Условия подбора"));
+  auto* form = new QFormLayout(limits);
+  form->addRow(QStringLiteral("Колец в пакете, не более:"), maxStack_);
+  form->addRow(QStringLiteral("Перегрев сердечника, не более, К:"), maxRise_);
+  form->addRow(QStringLiteral("Заполнение окна, не более:"), maxFill_);
+
+  materials_ = new QListWidget;
+  materials_->setObjectName(QStringLiteral("materialsList"));
+  for (const MaterialEntry& m : Materials()) {
+    auto* item = new QListWidgetItem(ToQString(m.name), materials_);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+  }
+  materials_->setMinimumHeight(materials_->sizeHintForRow(0) * static_cast<int>(kMaterialCount) +
+                               2 * materials_->frameWidth());
+  auto* materialsBox = new QGroupBox(QStringLiteral("Материалы"));
+  auto* materialsLayout = new QVBoxLayout(materialsBox);
+  materialsLayout->addWidget(materials_);
+
+  auto* filters = new QVBoxLayout;
+  filters->addWidget(limits);
+  filters->addWidget(materialsBox, 1);
+
+  // The candidates.
+  model_ = new CandidateTableModel(this);
+  proxy_ = new QSortFilterProxyModel(this);
+  proxy_->setSourceModel(model_);
+  proxy_->setSortRole(CandidateTableModel::kSortRole);
+  table_ = new QTableView;
+  table_->setObjectName(QStringLiteral("candidateTable"));
+  table_->setModel(proxy_);
+  table_->setSortingEnabled(true);
+  table_->sortByColumn(CandidateTableModel::kRankColumn, Qt::AscendingOrder);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setAlternatingRowColors(true);
+  table_->setWordWrap(false);
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+  table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  table_->horizontalHeader()->setHighlightSections(false);
+
+  status_ = new QLabel;
+  status_->setObjectName(QStringLiteral("statusLabel"));
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  auto* results = new QVBoxLayout;
+  results->addWidget(table_, 1);
+  results->addWidget(status_);
+
+  auto* top = new QHBoxLayout;
+  top->addLayout(filters);
+  top->addLayout(results, 1);
+
+  // The commands.
+  progress_ = new QProgressBar;
+  progress_->setObjectName(QStringLiteral("progressBar"));
+  cancel_ = new QPushButton(QStringLiteral("Отмена"));
+  cancel_->setObjectName(QStringLiteral("cancelButton"));
+  refresh_ = new QPushButton(QStringLiteral("Обновить"));
+  refresh_->setObjectName(QStringLiteral("refreshButton"));
+  apply_ = new QPushButton(QStringLiteral("Применить"));
+  apply_->setObjectName(QStringLiteral("applyButton"));
+  auto* close = new QPushButton(QStringLiteral("Закрыть"));
+  close->setObjectName(QStringLiteral("closeButton"));
+  for (QPushButton* b : {cancel_, refresh_, apply_, close}) b->setAutoDefault(false);
+
+  auto* commands = new QHBoxLayout;
+  commands->addWidget(progress_, 1);
+  commands->addWidget(cancel_);
+  commands->addStretch();
+  commands->addWidget(refresh_);
+  commands->addWidget(apply_);
+  commands->addWidget(close);
+
+  auto* frame = new QVBoxLayout(this);
+  frame->addLayout(top, 1);
+  frame->addLayout(commands);
+  ShowRunning(false);
+  UpdateButtons();
+
+  connect(maxStack_, &QSpinBox::valueChanged, this, &CorePickerWindow::ScheduleRerun);
+  connect(maxRise_, &QDoubleSpinBox::valueChanged, this, &CorePickerWindow::ScheduleRerun);
+  connect(maxFill_, &QDoubleSpinBox::valueChanged, this, &CorePickerWindow::ScheduleRerun);
+  connect(materials_, &QListWidget::itemChanged, this, &CorePickerWindow::ScheduleRerun);
+  connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &CorePickerWindow::UpdateButtons);
+  connect(table_, &QTableView::doubleClicked, this, &CorePickerWindow::Apply);
+  connect(apply_, &QPushButton::clicked, this, [this] {
+    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    if (!rows.isEmpty()) Apply(rows.front());
+  });
+  connect(refresh_, &QPushButton::clicked, this, &CorePickerWindow::Rerun);
+  connect(cancel_, &QPushButton::clicked, this, [this] {
+    if (job_) job_->cancel();
+  });
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+PickerSettings CorePickerWindow::Settings() const {
+  PickerSettings s;
+  s.maxStack = maxStack_->value();
+  s.maxRise = maxRise_->value();
+  s.maxFill = maxFill_->value();
+  for (int i = 0; i < materials_->count(); ++i)
+    s.materials[static_cast<std::size_t>(i)] = materials_->item(i)->checkState() == Qt::Checked;
+  return s;
+}
+
+void CorePickerWindow::ScheduleRerun() { rerunTimer_->start(); }
+
+void CorePickerWindow::Rerun() {
+  rerunTimer_->stop();
+  if (job_) {  // its result would be out of date; it ends at its next core
+    job_->cancel();
+    job_->disconnect(this);
+    job_->deleteLater();
+    job_ = nullptr;
+  }
+  // The design as "Рассчитать!" would take it now: the texts of the
+  // controls and the states of the check boxes.
+  main_.LoadFromControls();
+  DesignRecord record = main_.record();
+  const DesignInputs base = ReadDesignInputs(record, main_.calcOptions());
+  std::vector<LibraryCore> cores = SweepCores(main_.library());
+  const PickerSettings settings = Settings();
+
+  if (cores.size() <= kThreadedSweepCores) {
+    ShowRunning(false);
+    ShowRanking(RankCores(base, cores, settings));
+    return;
+  }
+  job_ = new QFutureWatcher<Ranking>(this);
+  connect(job_, &QFutureWatcherBase::progressValueChanged, progress_, &QProgressBar::setValue);
+  connect(job_, &QFutureWatcherBase::finished, this, &CorePickerWindow::JobFinished);
+  progress_->setRange(0, static_cast<int>(cores.size()));
+  progress_->setValue(0);
+  ShowRunning(true);
+  status_->setText(QStringLiteral("Идет подбор: сердечников в базе - %1...").arg(cores.size()));
+  job_->setFuture(QtConcurrent::run(
+      &pool_, [base, cores = std::move(cores), settings](QPromise<Ranking>& promise) {
+        promise.setProgressRange(0, static_cast<int>(cores.size()));
+        Ranking ranking = RankCores(base, cores, settings, [&promise](std::size_t done, std::size_t) {
+          promise.setProgressValue(static_cast<int>(done));
+          return !promise.isCanceled();
+        });
+        if (!ranking.cancelled) promise.addResult(std::move(ranking));
+      }));
+}
+
+void CorePickerWindow::JobFinished() {
+  QFutureWatcher<Ranking>* job = std::exchange(job_, nullptr);
+  job->deleteLater();
+  ShowRunning(false);
+  if (job->isCanceled() || job->future().resultCount() == 0)
+    ShowCancelled();
+  else
+    ShowRanking(job->result());
+}
+
+void CorePickerWindow::ShowRanking(Ranking ranking) {
+  counts_ = ranking.counts;
+  status_->setText(ToQString(CheckedText(counts_)) + QStringLiteral(".\n") + Capitalized(RejectedText(counts_)) +
+                   QStringLiteral("."));
+  // The same candidates again (the design ran again unchanged, or the
+  // chosen one was just applied) leave the table as it stands.
+  if (ranking.candidates == model_->candidates()) return;
+
+  const std::optional<Candidate> chosen = SelectedCandidate();
+  const int scroll = table_->verticalScrollBar()->value();
+  model_->setCandidates(std::move(ranking.candidates));
+  if (!columnsSized_ && model_->rowCount() > 0) {
+    table_->resizeColumnsToContents();
+    columnsSized_ = true;
+  }
+  // The chosen candidate stays chosen where it was, as far as it is still there.
+  table_->doItemsLayout();
+  table_->verticalScrollBar()->setValue(scroll);
+  if (chosen) Select(*chosen);
+  UpdateButtons();
+}
+
+void CorePickerWindow::ShowCancelled() {
+  counts_ = {};
+  model_->setCandidates({});
+  status_->setText(QStringLiteral("Подбор отменен. Нажмите «Обновить», чтобы подобрать снова."));
+  UpdateButtons();
+}
+
+void CorePickerWindow::ShowRunning(bool running) {
+  progress_->setVisible(running);
+  cancel_->setVisible(running);
+  cancel_->setEnabled(running);
+}
+
+std::optional<Candidate> CorePickerWindow::SelectedCandidate() const {
+  const QModelIndexList rows = table_->selectionModel()->selectedRows();
+  if (rows.isEmpty()) return std::nullopt;
+  return model_->candidate(proxy_->mapToSource(rows.front()).row());
+}
+
+void CorePickerWindow::Select(const Candidate& c) {
+  const std::optional<int> row = model_->rowOf(c);
+  if (!row) return;
+  const QModelIndex index = proxy_->mapFromSource(model_->index(*row, 0));
+  table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  table_->scrollTo(index, QAbstractItemView::EnsureVisible);
+}
+
+void CorePickerWindow::Apply(const QModelIndex& index) {
+  if (!index.isValid()) return;
+  const Candidate c = model_->candidate(proxy_->mapToSource(index).row());
+  if (!main_.ApplyDesignChoice(c.core, c.materialName(), c.stack)) {
+    ShowMessage(this, ToQString(kMessageTitle),
+                QStringLiteral("Не удалось выбрать в главном окне сердечник «%1» и материал «%2»: "
+                               "сердечника нет в списке или включено добавление сердечника в базу.")
+                    .arg(ToQString(c.core), ToQString(c.materialName())));
+  }
+}
+
+void CorePickerWindow::UpdateButtons() {
+  apply_->setEnabled(table_->selectionModel()->hasSelection());
+}
+
+void CorePickerWindow::hideEvent(QHideEvent* e) {
+  // A closed window sweeps no more; the command that opens it sweeps again.
+  rerunTimer_->stop();
+  if (job_) job_->cancel();
+  QWidget::hideEvent(e);
+}
 
 void OpenCorePicker(CQuenmarDlg& main) {
-  ShowMessage(&main, QStringLiteral("Внимание!"), QStringLiteral("Подбор сердечника пока не готов."));
+  auto* window = main.findChild<CorePickerWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  if (window == nullptr) window = new CorePickerWindow(main);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  window->Rerun();
 }
 
 }  // namespace quenmar::ui

@@ -1,0 +1,78 @@
+#include "ui/candidate_table_model.h"
+
+#include "picker/rank_texts.h"
+#include "ui/qt_text.h"
+
+namespace quenmar::ui {
+namespace {
+
+constexpr int kColumnCount = CandidateTableModel::kFirstNumberColumn + static_cast<int>(kCandidateColumns.size());
+
+const CandidateColumn& NumberColumn(int column) {
+  return kCandidateColumns[static_cast<std::size_t>(column - CandidateTableModel::kFirstNumberColumn)];
+}
+
+// A title on two lines at its comma ("L1,\nмкГн"), so the number columns stay narrow.
+QString Title(std::string_view title) {
+  QString text = ToQString(title);
+  text.replace(QStringLiteral(", "), QStringLiteral(",\n"));
+  return text;
+}
+
+}  // namespace
+
+void CandidateTableModel::setCandidates(std::vector<Candidate> candidates) {
+  beginResetModel();
+  candidates_ = std::move(candidates);
+  endResetModel();
+}
+
+std::optional<int> CandidateTableModel::rowOf(const Candidate& c) const {
+  for (std::size_t i = 0; i < candidates_.size(); ++i) {
+    const Candidate& o = candidates_[i];
+    if (o.core == c.core && o.material == c.material && o.stack == c.stack) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+int CandidateTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(candidates_.size());
+}
+
+int CandidateTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant CandidateTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Candidate& c = candidate(index.row());
+  const int column = index.column();
+  switch (role) {
+    case Qt::DisplayRole:
+      if (column == kRankColumn) return index.row() + 1;
+      if (column == kCoreColumn) return ToQString(c.core);
+      if (column == kMaterialColumn) return ToQString(c.materialName());
+      return QString::number(NumberColumn(column).value(c), 'f', NumberColumn(column).decimals);
+    case kSortRole:
+      if (column == kRankColumn) return index.row();
+      if (column == kCoreColumn) return static_cast<qulonglong>(c.coreIndex);
+      if (column == kMaterialColumn) return static_cast<qulonglong>(c.material);
+      return NumberColumn(column).value(c);
+    case Qt::TextAlignmentRole:
+      if (column == kCoreColumn || column == kMaterialColumn) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+      return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+      return {};
+  }
+}
+
+QVariant CandidateTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (section == kRankColumn) return QStringLiteral("№");
+  if (section == kCoreColumn) return ToQString(kCoreColumnTitle);
+  if (section == kMaterialColumn) return ToQString(kMaterialColumnTitle);
+  if (section < kColumnCount) return Title(NumberColumn(section).title);
+  return {};
+}
+
+}  // namespace quenmar::ui

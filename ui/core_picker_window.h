@@ -1,0 +1,88 @@
+// "Подбор сердечника": the main window's design swept over every library
+// core, material and stack count, the feasible candidates in a sortable
+// table. A candidate is applied to the main window as the user would pick it
+// there. The sweep follows the main window's design and the filters; a large
+// library is swept off the GUI thread with a progress bar and "Отмена".
+#pragma once
+
+#include <QThreadPool>
+#include <QWidget>
+#include <optional>
+
+#include "picker/core_picker.h"
+
+class QDoubleSpinBox;
+class QLabel;
+class QListWidget;
+class QModelIndex;
+class QProgressBar;
+class QPushButton;
+class QSortFilterProxyModel;
+class QSpinBox;
+class QTableView;
+class QTimer;
+template <class T>
+class QFutureWatcher;
+
+namespace quenmar::ui {
+
+class CQuenmarDlg;
+class CandidateTableModel;
+
+// A library with more cores than this is swept on a worker thread.
+inline constexpr std::size_t kThreadedSweepCores = 300;
+// Edits of the filters come to rest for this long before the sweep runs again [ms].
+inline constexpr int kRerunDelayMs = 200;
+
+class CorePickerWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CorePickerWindow(CQuenmarDlg& main);
+  ~CorePickerWindow() override;
+
+  // Sweeps the main window's design as its controls show it now, with the
+  // filters' settings; on a worker thread for a large library.
+  void Rerun();
+  // A sweep is running on the worker thread.
+  bool running() const { return job_ != nullptr; }
+  const RankCounts& counts() const { return counts_; }
+
+ protected:
+  void hideEvent(QHideEvent* e) override;
+
+ private:
+  void BuildWindow();
+  PickerSettings Settings() const;
+  void ScheduleRerun();
+  void JobFinished();
+  void ShowRanking(Ranking ranking);
+  void ShowCancelled();
+  void ShowRunning(bool running);
+  std::optional<Candidate> SelectedCandidate() const;
+  void Select(const Candidate& c);
+  void Apply(const QModelIndex& index);
+  void UpdateButtons();
+
+  CQuenmarDlg& main_;
+  CandidateTableModel* model_ = nullptr;
+  QSortFilterProxyModel* proxy_ = nullptr;
+  QTableView* table_ = nullptr;
+  QSpinBox* maxStack_ = nullptr;
+  QDoubleSpinBox* maxRise_ = nullptr;
+  QDoubleSpinBox* maxFill_ = nullptr;
+  QListWidget* materials_ = nullptr;
+  QLabel* status_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QPushButton* refresh_ = nullptr;
+  QPushButton* apply_ = nullptr;
+  QTimer* rerunTimer_ = nullptr;
+  RankCounts counts_;
+  bool columnsSized_ = false;
+  // One sweep at a time; a cancelled one ends at its next core.
+  QThreadPool pool_;
+  QFutureWatcher<Ranking>* job_ = nullptr;
+};
+
+}  // namespace quenmar::ui
