@@ -74,6 +74,7 @@ struct Candidate {
   double rise = 0;      // [K] temperature rise from the core loss
 
   std::string_view materialName() const { return Materials()[material].name; }
+  friend bool operator==(const Candidate&, const Candidate&) = default;
 };
 
 struct RankCounts {
