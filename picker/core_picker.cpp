@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <unordered_set>
+#include <string_view>
+#include <unordered_map>
 
 namespace quenmar {
 namespace {
@@ -30,12 +31,18 @@ std::optional<RankKey> RankKeyByName(std::string_view name) {
 }
 
 std::vector<LibraryCore> SweepCores(const CCoreLibrary& library) {
+  // The first entry of each name, found once: a large library must not be
+  // searched name by name.
+  std::unordered_map<std::string_view, const LibraryCore*> first;
+  for (const LibraryCore& core : library.Cores()) first.try_emplace(core.name, &core);
   std::vector<LibraryCore> cores;
-  std::unordered_set<std::string> seen;
+  cores.reserve(first.size());
   for (const std::string& name : SortedNames(library.GetNames())) {
     // A repeated name offers the same data again in the window's list.
-    if (!seen.insert(name).second) continue;
-    cores.push_back(*library.Find(name));
+    const auto it = first.find(name);
+    if (it == first.end() || it->second == nullptr) continue;
+    cores.push_back(*it->second);
+    it->second = nullptr;
   }
   return cores;
 }

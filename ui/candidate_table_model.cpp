@@ -1,5 +1,7 @@
 #include "ui/candidate_table_model.h"
 
+#include <cstdlib>
+
 #include "picker/rank_texts.h"
 #include "ui/qt_text.h"
 
@@ -12,10 +14,14 @@ const CandidateColumn& NumberColumn(int column) {
   return kCandidateColumns[static_cast<std::size_t>(column - CandidateTableModel::kFirstNumberColumn)];
 }
 
-// A title on two lines at its comma ("L1,\nмкГн"), so the number columns stay narrow.
+// A title on two lines at the blank nearest its middle ("L1,\nмкГн",
+// "Iпик при\nUmin, А"), so that the number columns stay narrow.
 QString Title(std::string_view title) {
   QString text = ToQString(title);
-  text.replace(QStringLiteral(", "), QStringLiteral(",\n"));
+  qsizetype split = -1;
+  for (qsizetype i = text.indexOf(u' '); i >= 0; i = text.indexOf(u' ', i + 1))
+    if (split < 0 || std::abs(i - text.size() / 2) < std::abs(split - text.size() / 2)) split = i;
+  if (split >= 0) text[split] = u'\n';
   return text;
 }
 

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -34,6 +35,10 @@ namespace {
 
 constexpr double kRiseLimitRange[] = {1, 1000};  // [K]
 constexpr double kFillLimitRange[] = {0.01, 1};
+// [px] room for some twenty candidates before the first ones set the columns
+constexpr QSize kInitialSize(1160, 640);
+constexpr int kMaterialRows = 6;
+constexpr int kMaterialColumns = (static_cast<int>(kMaterialCount) + kMaterialRows - 1) / kMaterialRows;
 
 QString Capitalized(std::string_view text) {
   QString s = ToQString(text);
@@ -49,6 +54,7 @@ CorePickerWindow::CorePickerWindow(CQuenmarDlg& main) : QWidget(&main, Qt::Windo
   setWindowIcon(ApplicationIcon());
   pool_.setMaxThreadCount(1);
   BuildWindow();
+  resize(screen() ? kInitialSize.boundedTo(screen()->availableGeometry().size()) : kInitialSize);
 
   rerunTimer_ = new QTimer(this);
   rerunTimer_->setSingleShot(true);
@@ -78,6 +84,7 @@ void CorePickerWindow::BuildWindow() {
   maxRise_->setRange(kRiseLimitRange[0], kRiseLimitRange[1]);
   maxRise_->setSingleStep(5);
   maxRise_->setValue(kDefaultMaxRise);
+  maxRise_->setSuffix(QStringLiteral(" К"));
 
   maxFill_ = new QDoubleSpinBox;
   maxFill_->setObjectName(QStringLiteral("maxFillSpinBox"));
@@ -88,9 +95,9 @@ void CorePickerWindow::BuildWindow() {
 
   auto* limits = new QGroupBox(QStringLiteral("Условия подбора"));
   auto* form = new QFormLayout(limits);
-  form->addRow(QStringLiteral("Колец в пакете, не более:"), maxStack_);
-  form->addRow(QStringLiteral("Перегрев сердечника, не более, К:"), maxRise_);
-  form->addRow(QStringLiteral("Заполнение окна, не более:"), maxFill_);
+  form->addRow(QStringLiteral("Колец в пакете, до:"), maxStack_);
+  form->addRow(QStringLiteral("Перегрев, не более:"), maxRise_);
+  form->addRow(QStringLiteral("Заполнение окна, до:"), maxFill_);
 
   materials_ = new QListWidget;
   materials_->setObjectName(QStringLiteral("materialsList"));
@@ -99,15 +106,24 @@ void CorePickerWindow::BuildWindow() {
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
   }
-  materials_->setMinimumHeight(materials_->sizeHintForRow(0) * static_cast<int>(kMaterialCount) +
-                               2 * materials_->frameWidth());
+  // The catalogue in columns of six: the MicroMetals mixes, the Kool Mu
+  // grades, the Russian ones.
+  materials_->setFlow(QListView::TopToBottom);
+  materials_->setWrapping(true);
+  materials_->setResizeMode(QListView::Adjust);
+  materials_->setSpacing(1);
+  materials_->setFixedHeight((materials_->sizeHintForRow(0) + 2) * kMaterialRows + 2 * materials_->frameWidth() + 2);
+  materials_->setMinimumWidth(kMaterialColumns * (materials_->sizeHintForColumn(0) + 8) + 2 * materials_->frameWidth());
+  materials_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  materials_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* materialsBox = new QGroupBox(QStringLiteral("Материалы"));
   auto* materialsLayout = new QVBoxLayout(materialsBox);
   materialsLayout->addWidget(materials_);
 
-  auto* filters = new QVBoxLayout;
+  auto* filters = new QHBoxLayout;
   filters->addWidget(limits);
-  filters->addWidget(materialsBox, 1);
+  filters->addWidget(materialsBox);
+  filters->addStretch();
 
   // The candidates.
   model_ = new CandidateTableModel(this);
@@ -128,18 +144,17 @@ void CorePickerWindow::BuildWindow() {
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   table_->horizontalHeader()->setHighlightSections(false);
+  table_->resizeColumnsToContents();  // the titles' widths until candidates come
 
   status_ = new QLabel;
   status_->setObjectName(QStringLiteral("statusLabel"));
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  status_->setWordWrap(true);
 
   auto* results = new QVBoxLayout;
   results->addWidget(table_, 1);
   results->addWidget(status_);
 
-  auto* top = new QHBoxLayout;
-  top->addLayout(filters);
-  top->addLayout(results, 1);
 
   // The commands.
   progress_ = new QProgressBar;
@@ -163,7 +178,8 @@ void CorePickerWindow::BuildWindow() {
   commands->addWidget(close);
 
   auto* frame = new QVBoxLayout(this);
-  frame->addLayout(top, 1);
+  frame->addLayout(filters);
+  frame->addLayout(results, 1);
   frame->addLayout(commands);
   ShowRunning(false);
   UpdateButtons();
@@ -244,7 +260,7 @@ void CorePickerWindow::JobFinished() {
   if (job->isCanceled() || job->future().resultCount() == 0)
     ShowCancelled();
   else
-    ShowRanking(job->result());
+    ShowRanking(job->future().takeResult());
 }
 
 void CorePickerWindow::ShowRanking(Ranking ranking) {
@@ -261,12 +277,24 @@ void CorePickerWindow::ShowRanking(Ranking ranking) {
   if (!columnsSized_ && model_->rowCount() > 0) {
     table_->resizeColumnsToContents();
     columnsSized_ = true;
+    FitTable();
   }
   // The chosen candidate stays chosen where it was, as far as it is still there.
   table_->doItemsLayout();
   table_->verticalScrollBar()->setValue(scroll);
   if (chosen) Select(*chosen);
   UpdateButtons();
+}
+
+void CorePickerWindow::FitTable() {
+  // As wide as every column needs, as far as the screen allows.
+  const int table = table_->horizontalHeader()->length() + 2 * table_->frameWidth() +
+                    table_->verticalScrollBar()->sizeHint().width();
+  const QMargins margins = layout()->contentsMargins();
+  const int beside = margins.left() + margins.right();
+  QSize size(beside + table, std::max(height(), kInitialSize.height()));
+  if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
+  resize(size);
 }
 
 void CorePickerWindow::ShowCancelled() {

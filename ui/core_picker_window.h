@@ -57,6 +57,7 @@ class CorePickerWindow : public QWidget {
   void ScheduleRerun();
   void JobFinished();
   void ShowRanking(Ranking ranking);
+  void FitTable();
   void ShowCancelled();
   void ShowRunning(bool running);
   std::optional<Candidate> SelectedCandidate() const;

@@ -187,13 +187,14 @@ TEST_F(SmallLibrary, StacksAndMaterialsComeAsChosen) {
   settings_.materials[0] = true;  // -2 MicroMetals besides
   settings_.maxRise = kDefaultMaxRise;
   const Ranking ranking = Rank();
+  const std::vector<LibraryCore> cores = SweepCores(library_);
   EXPECT_EQ(ranking.counts.evaluated, 8u * 2 * 3);
   for (const Candidate& c : ranking.candidates) {
     EXPECT_TRUE(c.material == 0 || c.material == kKoolMu60);
     EXPECT_GE(c.stack, 1);
     EXPECT_LE(c.stack, 3);
     // The stack's own volume and surface.
-    const LibraryCore& core = SweepCores(library_)[c.coreIndex];
+    const LibraryCore& core = cores[c.coreIndex];
     EXPECT_EQ(core.name, c.core);
     EXPECT_DOUBLE_EQ(c.Ve, core.dims.le * core.dims.Ae * c.stack / 1000);
     EXPECT_EQ(c.surface, StackSurface(core.dims, c.stack));
