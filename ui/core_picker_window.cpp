@@ -222,9 +222,9 @@ void CorePickerWindow::Rerun() {
     job_->deleteLater();
     job_ = nullptr;
   }
-  // The design as "Рассчитать!" would take it now: the texts of the
-  // controls and the states of the check boxes.
-  main_.LoadFromControls();
+  // The design as the main window holds it and the states of its check
+  // boxes. Its controls are not read here: while a message of its run is up
+  // they still show the run before.
   DesignRecord record = main_.record();
   const DesignInputs base = ReadDesignInputs(record, main_.calcOptions());
   std::vector<LibraryCore> cores = SweepCores(main_.library());

@@ -41,7 +41,7 @@ class CorePickerWindow : public QWidget {
   explicit CorePickerWindow(CQuenmarDlg& main);
   ~CorePickerWindow() override;
 
-  // Sweeps the main window's design as its controls show it now, with the
+  // Sweeps the main window's design (its record and check boxes) with the
   // filters' settings; on a worker thread for a large library.
   void Rerun();
   // A sweep is running on the worker thread.
