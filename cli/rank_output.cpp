@@ -45,8 +45,10 @@ std::string FormatRankText(const Ranking& ranking, std::size_t shown) {
   std::string out = RankCountsText(ranking.counts) + "\n";
   const std::size_t rows = std::min(shown, ranking.candidates.size());
   if (rows == 0) return out + "Ни один вариант не подходит.\n";
-  if (rows < ranking.candidates.size())
-    out += "Показаны первые " + std::to_string(rows) + " из " + std::to_string(ranking.candidates.size()) + ".\n";
+  if (rows < ranking.candidates.size()) {
+    out += rows == 1 ? std::string("Показан первый") : "Показаны первые " + std::to_string(rows);
+    out += " из " + std::to_string(ranking.candidates.size()) + ".\n";
+  }
   out += "\n";
 
   // Cells by row, the title row first: rank, core, material, then the numbers.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calc/calculation.h"
+#include "picker/rank_texts.h"
 #include "project/project_file.h"
 
 namespace quenmar {
@@ -227,6 +228,27 @@ TEST(SweepCores, TakesTheNamesInTheCoreListsOrder) {
   std::vector<std::string> names;
   for (const LibraryCore& core : SweepCores(library)) names.push_back(core.name);
   EXPECT_EQ(names, SortedNames(library.GetNames()));
+}
+
+TEST(RankTexts, WordsAgreeWithTheirNumbers) {
+  struct Case {
+    std::size_t evaluated, feasible;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {1, 1, "Проверен 1 вариант, подходит 1"},
+      {2, 0, "Проверено 2 варианта, подходят 0"},
+      {11, 21, "Проверено 11 вариантов, подходит 21"},
+      {22, 12, "Проверено 22 варианта, подходят 12"},
+      {101, 111, "Проверен 101 вариант, подходят 111"},
+      {2925, 1465, "Проверено 2925 вариантов, подходят 1465"},
+  };
+  for (const Case& c : cases) {
+    RankCounts n;
+    n.evaluated = c.evaluated;
+    n.feasible = c.feasible;
+    EXPECT_EQ(CheckedText(n), c.text);
+  }
 }
 
 // Every candidate of the shipped library on the shipped example, solved once
