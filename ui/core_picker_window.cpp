@@ -218,7 +218,7 @@ void CorePickerWindow::Rerun() {
   rerunTimer_->stop();
   if (job_) {  // its result would be out of date; it ends at its next core
     job_->cancel();
-    job_->disconnect(this);
+    job_->disconnect();  // the progress bar too
     job_->deleteLater();
     job_ = nullptr;
   }
