@@ -57,6 +57,7 @@ CorePickerWindow::CorePickerWindow(CQuenmarDlg& main) : QWidget(&main, Qt::Windo
   resize(screen() ? kInitialSize.boundedTo(screen()->availableGeometry().size()) : kInitialSize);
 
   rerunTimer_ = new QTimer(this);
+  rerunTimer_->setObjectName(QStringLiteral("rerunTimer"));
   rerunTimer_->setSingleShot(true);
   rerunTimer_->setInterval(kRerunDelayMs);
   connect(rerunTimer_, &QTimer::timeout, this, &CorePickerWindow::Rerun);

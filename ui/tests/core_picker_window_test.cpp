@@ -15,9 +15,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -277,6 +279,7 @@ class CorePickerWindowTest : public QObject {
 
     QPushButton* apply = Child<QPushButton>(picker, "applyButton");
     QVERIFY(apply->isEnabled());
+    QSignalSpy resets(Model(picker), &QAbstractItemModel::modelReset);
     QTest::mouseClick(apply, Qt::LeftButton);
 
     CQuenmarDlg& main = *s.window;
@@ -293,8 +296,12 @@ class CorePickerWindowTest : public QObject {
     QCOMPARE(main.get<QLabel>(FieldControl(Field::N1))->text(), QString::number(chosen.N1, 'f', 0));
     QVERIFY(s.log.seen().isEmpty());  // no warning: the candidate fits
 
-    // The sweep that follows the run leaves the chosen row where it was.
-    QTest::qWait(kRerunDelayMs + 100);
+    // The sweep that follows the run finds the same candidates and leaves
+    // the table alone, the chosen row where it was.
+    QTimer* rerun = Child<QTimer>(picker, "rerunTimer");
+    QVERIFY(rerun->isActive());
+    QTRY_VERIFY(!rerun->isActive());
+    QCOMPARE(resets.count(), 0);
     QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(table->selectionModel()->selectedRows().front().row(), row);
     QCOMPARE(table->verticalScrollBar()->value(), scroll);
