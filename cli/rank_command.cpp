@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/rank_output.h"
 #include "cores/core_library.h"
+#include "cores/library_messages.h"
 #include "picker/core_picker.h"
 #include "project/project_file.h"
 
@@ -133,17 +134,19 @@ std::variant<RankOptions, std::string> ParseRankArguments(std::span<const std::s
 
 // The design's inputs as the window holds them after opening the project:
 // the core, material and stack it names do not matter, every candidate
-// brings its own. Empty message on success.
+// brings its own. The files are told about as the design run tells them.
+// Empty message on success.
 std::string ReadDesign(const RankOptions& options, DesignInputs& inputs, CCoreLibrary& library) {
   DesignRecord record;
-  if (!ReadProjectFile(options.project, record))
-    return "Не удалось прочитать файл проекта: " + PathText(options.project);
+  if (const Status<ProjectError> read = ReadProjectFile(options.project, record); !read)
+    return Message(read.failure());
   library = CCoreLibrary(options.library);
-  if (!library.Load()) {
+  if (const Status<FileError> loaded = library.Load(); !loaded) {
     // The window's own words fit the library beside the program; a library
     // named on the command line is named back.
-    if (options.library == std::filesystem::path(kLibraryFileName)) return std::string(kMissingLibraryMessage);
-    return "Не удалось прочитать файл базы данных сердечников: " + PathText(options.library);
+    if (options.library == std::filesystem::path(kLibraryFileName)) return LibraryLoadMessage(loaded, library);
+    return "Не удалось прочитать файл базы данных сердечников «" + PathText(options.library) +
+           "»: " + ReasonText(loaded.failure()) + ".";
   }
   inputs = ReadDesignInputs(record, options.calc);
   return {};

@@ -203,7 +203,7 @@ class RankFiles : public ::testing::Test {
     DesignRecord r;
     EXPECT_TRUE(ReadProjectFile(kExample, r));
     r[field] = text;
-    EXPECT_TRUE(WriteProjectFile(dir_ / name, r).ok);
+    EXPECT_TRUE(WriteProjectFile(dir_ / name, r).ok());
     return (dir_ / name).string();
   }
 
@@ -239,7 +239,7 @@ TEST_F(RankFiles, NonRingCoresAreSkippedAndCounted) {
   ASSERT_TRUE(library.AddCore({"D 23,70", "23.7", "13.3", "8.39", "33.2", "56.7"}).ok());
   ASSERT_TRUE(library.AddCore({"Flat", "23.7", "13.3", "0", "33.2", "56.7"}).ok());
   ASSERT_TRUE(library.AddCore({"Inside out", "13.3", "23.7", "8.39", "33.2", "56.7"}).ok());
-  ASSERT_TRUE(library.Save().ok);
+  ASSERT_TRUE(library.Save().ok());
   const CliResult r = Rank({"--json", "--lib", library.File().string(), kExample});
   ASSERT_EQ(r.status, kCliDone) << r.err;
   const JsonValue doc = ParseJson(r.out);
@@ -256,9 +256,11 @@ TEST_F(RankFiles, WrongArgumentsAndUnreadableFilesFailWithAReason) {
   };
   const std::string missing = (dir_ / "missing.sav").string();
   const Case cases[] = {
-      {{"--lib", kLibrary, missing}, "Не удалось прочитать файл проекта: " + missing},
+      // The files are told about in the design run's words.
+      {{"--lib", kLibrary, missing}, "Не удалось прочитать файл проекта «" + missing + "»: файл не найден."},
       {{"--lib", (dir_ / "none.txt").string(), kExample},
-       "Не удалось прочитать файл базы данных сердечников: " + (dir_ / "none.txt").string()},
+       "Не удалось прочитать файл базы данных сердечников «" + (dir_ / "none.txt").string() +
+           "»: файл не найден."},
       {{"--lib", kLibrary}, "Не указан файл проекта"},
       {{"--lib", kLibrary, kExample, kExample}, "Указано больше одного файла проекта: " + kExample},
       {{"--stacks", "0", kExample}, "Параметру --stacks нужно целое число от 1 до 10: 0"},
