@@ -5,32 +5,14 @@
 #include <cstdlib>
 
 #include "calc/design.h"
+#include "calc/tests/worked_example.h"
 #include "cli/plot_csv.h"
 #include "curves/material_curves.h"
 #include "curves/waveforms.h"
 
 namespace {
 
-// The worked example on numbers (the calculation's own tests use the same).
-quenmar::DesignInputs WorkedExample() {
-  quenmar::DesignInputs in;
-  in.Umin = 200;
-  in.Unom = 290;
-  in.Umax = 350;
-  in.F = 100;
-  in.Umirror = 125;
-  in.Utrmax = 600;
-  in.j = 5;
-  in.Rds = 1.2;
-  in.Unas = 1;
-  in.Iccm = 50;
-  in.secondaries[0] = {24, 2, 0.8, 0.6};
-  in.secondaries[1] = {14, 0.02, 0.8, 0.2};
-  in.d11 = 0.38;
-  in.core = {27.69, 14.1, 11.99, 65.4, 63.5};
-  in.material = quenmar::Materials()[8];  // 60u Kool Mu Magnetics
-  return in;
-}
+using quenmar::test::WorkedExample;
 
 struct Solved {
   quenmar::DesignInputs in = WorkedExample();

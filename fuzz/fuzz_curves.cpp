@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "calc/design.h"
+#include "calc/tests/worked_example.h"
 #include "curves/material_curves.h"
 #include "curves/waveforms.h"
 
@@ -26,25 +27,7 @@ namespace {
 
 using quenmar::DesignInputs;
 
-quenmar::DesignInputs WorkedExample() {
-  DesignInputs in;
-  in.Umin = 200;
-  in.Unom = 290;
-  in.Umax = 350;
-  in.F = 100;
-  in.Umirror = 125;
-  in.Utrmax = 600;
-  in.j = 5;
-  in.Rds = 1.2;
-  in.Unas = 1;
-  in.Iccm = 50;
-  in.secondaries[0] = {24, 2, 0.8, 0.6};
-  in.secondaries[1] = {14, 0.02, 0.8, 0.2};
-  in.d11 = 0.38;
-  in.core = {27.69, 14.1, 11.99, 65.4, 63.5};
-  in.material = quenmar::Materials()[8];
-  return in;
-}
+using quenmar::test::WorkedExample;
 
 // Sets input number `which` of the table below to v.
 void Apply(DesignInputs& in, std::uint8_t which, double v) {

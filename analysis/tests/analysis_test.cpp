@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "calc/tests/worked_example.h"
 #include "analysis/copper_loss.h"
 #include "cores/core_library.h"
 
@@ -17,31 +18,9 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kPi = std::numbers::pi;
 
-// The worked example on numbers (DC 200/290/350 V, 100 kHz, 24 V 2 A and
-// 14 V 0.02 A, one D 27,69 ring of 60u Kool Mu): N1 = 151 of 0.35 x 1,
-// N21 = 30 of 0.41 x 4, N22 = 18 of 0.09 x 1.
-DesignInputs WorkedExample() {
-  DesignInputs in;
-  in.Umin = 200;
-  in.Unom = 290;
-  in.Umax = 350;
-  in.F = 100;
-  in.Umirror = 125;
-  in.Utrmax = 600;
-  in.j = 5;
-  in.rdsMode = true;
-  in.Rds = 1.2;
-  in.Unas = 1;
-  in.Iccm = 50;
-  in.secondaries[0] = {24, 2, 0.8, 0.6};
-  in.secondaries[1] = {14, 0.02, 0.8, 0.2};
-  in.d11 = 0.38;
-  in.core = {27.69, 14.1, 11.99, 65.4, 63.5};
-  in.stack = 1;
-  in.material = Materials()[8];  // 60u Kool Mu Magnetics
-  in.lossFormula = LossFormula::PowerLaw;
-  return in;
-}
+// The worked example: N1 = 151 of 0.35 x 1, N21 = 30 of 0.41 x 4, N22 = 18
+// of 0.09 x 1.
+using test::WorkedExample;
 
 class WorkedExampleAnalysis : public testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "analysis/analysis.h"
 #include "cli/cli.h"
 #include "cli/headless_run.h"
+#include "cli/tests/cli_test_support.h"
 #include "cli/tests/json_reader.h"
 #include "cores/core_library.h"
 #include "project/project_file.h"
@@ -25,19 +26,10 @@ const fs::path kDataDir = QUENMAR_DATA_DIR;
 const fs::path kExample = kDataDir / "Example.sav";
 const fs::path kLibrary = kDataDir / "BaseRingCores.txt";
 
-struct CliResult {
-  int status = -1;
-  std::string out, err;
-};
+using test::CliResult;
 
 CliResult Analyze(std::vector<std::string> args) {
-  args.insert(args.begin(), "analyze");
-  std::ostringstream out, err;
-  CliResult r;
-  r.status = RunCli(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
+  return test::RunCommand("analyze", std::move(args));
 }
 
 std::string RefusalText(AnalysisReason reason, std::string subject = {}) {
@@ -65,29 +57,17 @@ quenmar::Analysis EngineAnalysis(const AnalysisSettings& settings = {}) {
   return *a;
 }
 
-class AnalyzeCommand : public testing::Test {
+class AnalyzeCommand : public test::ProjectFolder {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quenmar-analyze-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The example project changed by edit.
   template <typename Edit>
   std::string Project(const std::string& name, Edit edit) {
-    DesignRecord r;
-    EXPECT_TRUE(ReadProjectFile(kExample, r).ok());
-    r[Field::core] = "D 27,69";  // reading leaves the name for the selection
-    edit(r);
-    EXPECT_TRUE(WriteProjectFile(dir_ / name, r).ok());
-    return (dir_ / name).string();
+    return ProjectFolder::Project(name, [&](DesignRecord& r) {
+      EXPECT_TRUE(ReadProjectFile(kExample, r).ok());
+      r[Field::core] = "D 27,69";  // reading leaves the name for the selection
+      edit(r);
+    });
   }
-
-  fs::path dir_;
 };
 
 TEST(AnalyzeExample, JsonHoldsTheEnginesNumbersUnderTheListedKeys) {

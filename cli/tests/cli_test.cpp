@@ -19,6 +19,7 @@
 #include "cli/cli.h"
 #include "cli/headless_run.h"
 #include "cli/run_output.h"
+#include "cli/tests/cli_test_support.h"
 #include "cli/tests/json_reader.h"
 #include "common/text_file.h"
 #include "cores/core_library.h"
@@ -35,19 +36,8 @@ const fs::path kDataDir = QUENMAR_DATA_DIR;
 const fs::path kExample = kDataDir / "Example.sav";
 const fs::path kLibrary = kDataDir / "BaseRingCores.txt";
 
-struct CliResult {
-  int status = -1;
-  std::string out, err;
-};
-
-CliResult RunWith(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  CliResult r;
-  r.status = RunCli(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using test::CliResult;
+using test::RunWith;
 
 // "key = text" lines in order; repeated keys (message, tooltips) keep all entries.
 std::vector<std::pair<std::string, std::string>> ParseLines(const std::string& text) {
@@ -122,31 +112,8 @@ std::string ReadAll(const fs::path& p) {
 }
 
 // A private folder with projects made from the default design.
-class CliFiles : public ::testing::Test {
+class CliFiles : public test::ProjectFolder {
  protected:
-  void SetUp() override {
-    // Named by test and process, as ctest runs tests side by side.
-    dir_ = fs::temp_directory_path() /
-           ("quenmar-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // The default design with core "D 27,69", changed by edit.
-  template <typename Edit>
-  std::string Project(const std::string& name, Edit edit) {
-    DesignRecord r;
-    r[Field::core] = "D 27,69";
-    edit(r);
-    EXPECT_TRUE(WriteProjectFile(dir_ / name, r).ok());
-    return (dir_ / name).string();
-  }
-  std::string Project(const std::string& name) {
-    return Project(name, [](DesignRecord&) {});
-  }
-
   // 125u Kool Mu on a small ring: the field strength leaves the material's curve.
   std::string StoppingProject() {
     return Project("stop.sav", [](DesignRecord& r) {
@@ -169,8 +136,6 @@ class CliFiles : public ::testing::Test {
     EXPECT_TRUE(lib.Save().ok());
     return lib.File().string();
   }
-
-  fs::path dir_;
 };
 
 // Expected texts of the worked example (default design, core "D 27,69").

@@ -14,6 +14,7 @@
 
 #include "cli/cli.h"
 #include "cli/headless_run.h"
+#include "cli/tests/cli_test_support.h"
 #include "project/project_file.h"
 
 namespace quenmar {
@@ -25,19 +26,8 @@ const fs::path kDataDir = QUENMAR_DATA_DIR;
 const std::string kExample = (kDataDir / "Example.sav").string();
 const std::string kLibrary = (kDataDir / "BaseRingCores.txt").string();
 
-struct CliResult {
-  int status = -1;
-  std::string out, err;
-};
-
-CliResult RunWith(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  CliResult r;
-  r.status = RunCli(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using test::CliResult;
+using test::RunWith;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -90,29 +80,7 @@ DesignResult ExampleResult() {
 }
 
 // A private folder for projects made from the default design.
-class PlotCommandFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quenmar-plots-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  template <typename Edit>
-  std::string Project(const std::string& name, Edit edit) {
-    DesignRecord r;
-    r[Field::core] = "D 27,69";
-    edit(r);
-    EXPECT_TRUE(WriteProjectFile(dir_ / name, r).ok());
-    return (dir_ / name).string();
-  }
-
-  fs::path dir_;
-};
+using PlotCommandFiles = test::ProjectFolder;
 
 // The example at minimum supply, 1000 samples: the sampled rms of the
 // primary equals the run's within 0.5 %, the peaks are the run's Ipk and

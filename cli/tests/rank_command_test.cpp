@@ -12,6 +12,7 @@
 
 #include "calc/calculation.h"
 #include "cli/cli.h"
+#include "cli/tests/cli_test_support.h"
 #include "cli/tests/json_reader.h"
 #include "common/text_file.h"
 #include "cores/core_library.h"
@@ -27,20 +28,9 @@ const fs::path kDataDir = QUENMAR_DATA_DIR;
 const std::string kExample = (kDataDir / "Example.sav").string();
 const std::string kLibrary = (kDataDir / "BaseRingCores.txt").string();
 
-struct CliResult {
-  int status = -1;
-  std::string out, err;
-};
+using test::CliResult;
 
-CliResult Rank(std::vector<std::string> args) {
-  args.insert(args.begin(), "rank");
-  std::ostringstream out, err;
-  CliResult r;
-  r.status = RunCli(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+CliResult Rank(std::vector<std::string> args) { return test::RunCommand("rank", std::move(args)); }
 
 // The picker's own ranking of the shipped example.
 Ranking ExampleRanking(const PickerSettings& settings, const CalcOptions& options = {}) {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "curves/tests/worked_example.h"
+#include "calc/tests/worked_example.h"
 
 namespace quenmar {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "curves/curve_messages.h"
-#include "curves/tests/worked_example.h"
+#include "calc/tests/worked_example.h"
 
 namespace quenmar {
 namespace {

@@ -1,4 +1,5 @@
-// The worked example on numbers, as the calculation's own tests use it.
+// The worked example on numbers: the design every engine test, benchmark and
+// fuzz target starts from.
 #pragma once
 
 #include "calc/design.h"
