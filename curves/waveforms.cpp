@@ -15,9 +15,23 @@ double PieceSquareIntegral(const Corner& c0, const Corner& c1) {
   return (a * a + a * b + b * b) / 3 * (c1.t - c0.t);
 }
 
+double LargestMagnitude(const std::vector<Corner>& corners) {
+  double m = 0;
+  for (const Corner& c : corners) m = std::max(m, std::abs(c.value));
+  return m;
+}
+
+Corner Scaled(const Corner& c, double period, double scale) {
+  return {c.t / period, c.value / scale};
+}
+
+// The fraction of the piece first, kept within it: a product of a large swing
+// and a long time would overflow, and a weighted mean never leaves the two
+// corners' range.
 double Interpolate(const Corner& c0, const Corner& c1, double t) {
-  if (c1.t <= c0.t) return c1.value;
-  return c0.value + (c1.value - c0.value) * (t - c0.t) / (c1.t - c0.t);
+  if (!(c1.t > c0.t)) return c1.value;
+  const double f = std::clamp((t - c0.t) / (c1.t - c0.t), 0.0, 1.0);
+  return c0.value * (1 - f) + c1.value * f;
 }
 
 // The waveform at the rising times t into out, walking the corners once.
@@ -45,18 +59,29 @@ double Waveform::ValueAt(double t) const {
   return Interpolate(corners[piece], corners[piece + 1], t);
 }
 
+// Mean and rms work on the values divided by the largest of them and on the
+// pieces' shares of the period, so that the squares of a huge design's
+// currents, or a long period, stay within the double range.
 double Waveform::Mean() const {
+  const double scale = LargestMagnitude(corners);
+  if (scale == 0 || !(period > 0)) return 0;
   double sum = 0;
-  for (std::size_t i = 1; i < corners.size(); ++i) sum += PieceIntegral(corners[i - 1], corners[i]);
-  return sum / period;
+  for (std::size_t i = 1; i < corners.size(); ++i)
+    sum += PieceIntegral(Scaled(corners[i - 1], period, scale), Scaled(corners[i], period, scale));
+  return sum * scale;
 }
 
 double Waveform::Rms() const {
+  const double scale = LargestMagnitude(corners);
+  if (scale == 0 || !(period > 0)) return 0;
   double sum = 0;
   for (std::size_t i = 1; i < corners.size(); ++i)
-    sum += PieceSquareIntegral(corners[i - 1], corners[i]);
-  return std::sqrt(sum / period);
+    sum += PieceSquareIntegral(Scaled(corners[i - 1], period, scale),
+                               Scaled(corners[i], period, scale));
+  return std::sqrt(sum) * scale;
 }
+
+
 
 double Waveform::Peak() const {
   double peak = corners.empty() ? 0 : corners.front().value;

@@ -197,5 +197,19 @@ TEST(Waveforms, NoOffTimeLeftIsAFailureWithAMessage) {
   EXPECT_TRUE(MakeWaveforms(d.in, d.r, SupplyPoint::Min).ok());
 }
 
+// A ramp from 0 to V over the whole period: mean V/2 and rms V/sqrt(3) by the
+// integral of t and t^2. With V = 1e300 and a period of 1e10 us the squares
+// and products would overflow if taken as they stand.
+TEST(WaveformRange, HugeValuesAndLongPeriodsStayFinite) {
+  const Waveform ramp{{{0, 0}, {1e10, 1e300}}, 1e10};
+  EXPECT_NEAR(ramp.Mean() / 1e300, 0.5, 1e-12);
+  EXPECT_NEAR(ramp.Rms() / 1e300, 1 / std::sqrt(3.0), 1e-12);
+  EXPECT_NEAR(ramp.ValueAt(0.7e10) / 1e300, 0.7, 1e-12);
+  // From +V to -V: the swing itself is beyond the double range.
+  const Waveform swing{{{0, 1e308}, {1, -1e308}}, 1};
+  EXPECT_NEAR(swing.ValueAt(0.25) / 1e308, 0.5, 1e-12);
+  EXPECT_NEAR(swing.Mean(), 0, 1e296);
+}
+
 }  // namespace
 }  // namespace quenmar
