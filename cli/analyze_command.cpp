@@ -1,13 +1,16 @@
 // quenmar-cli analyze: the design run of a project, then the winding
 // analysis of its result.
-#include <charconv>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "cli/analysis_output.h"
+#include "cli/arguments.h"
 #include "cli/cli.h"
+#include "cli/command_output.h"
 #include "cli/commands.h"
 #include "cli/headless_run.h"
 #include "cli/run_output.h"
@@ -15,102 +18,39 @@
 namespace quenmar {
 namespace {
 
-struct AnalyzeOptions {
-  std::filesystem::path project;
-  std::filesystem::path library{kLibraryFileName};
-  CalcOptions calc;
+struct AnalyzeOptions : ProjectArguments {
   AnalysisSettings settings;
-  bool json = false;
-  bool help = false;
 };
 
 // The options that take a number, and where it goes.
-struct NumberOption {
+struct SettingOption {
   std::string_view name;
   double AnalysisSettings::*setting;
 };
-constexpr NumberOption kNumberOptions[] = {
+constexpr SettingOption kSettingOptions[] = {
     {"--ambient", &AnalysisSettings::ambient},
     {"--tolerance", &AnalysisSettings::tolerance},
     {"--fill-limit", &AnalysisSettings::fillLimit},
 };
 
-// The whole text as a number; a decimal comma reads as a point.
-std::optional<double> WholeNumber(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c == ',') c = '.';
-  double value = 0;
-  const char* first = s.data();
-  if (!s.empty() && s.front() == '+') ++first;
-  const auto r = std::from_chars(first, s.data() + s.size(), value);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
-  return value;
-}
-
-std::filesystem::path PathOf(std::string_view arg) {
-  return std::filesystem::path(std::u8string(arg.begin(), arg.end()));
+// A number as DecimalNumber reads it after one plus sign at most.
+std::optional<double> SignedNumber(std::string_view text) {
+  return DecimalNumber(text.starts_with('+') ? text.substr(1) : text);
 }
 
 std::variant<AnalyzeOptions, std::string> ParseAnalyzeArguments(std::span<const std::string> args) {
   AnalyzeOptions options;
-  bool haveProject = false;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      if (haveProject) return "Указано больше одного файла проекта: " + arg;
-      options.project = PathOf(arg);
-      haveProject = true;
-      continue;
-    }
-    if (arg == "--") { optionsEnded = true; continue; }
-    if (arg == "--auto") { options.calc.autoReflectedVoltage = true; continue; }
-    if (arg == "--use-diameters") { options.calc.useWireDiameters = true; continue; }
-    if (arg == "--json") { options.json = true; continue; }
-    if (arg == "-h" || arg == "--help") { options.help = true; continue; }
-
-    // Options with a value: "--name value" or "--name=value".
-    std::string_view name = arg, value;
-    const bool inlineValue = name.find('=') != std::string_view::npos;
-    if (inlineValue) {
-      value = name.substr(name.find('=') + 1);
-      name = name.substr(0, name.find('='));
-    }
-    const NumberOption* number = nullptr;
-    for (const NumberOption& o : kNumberOptions)
-      if (o.name == name) number = &o;
-    if (name != "--lib" && number == nullptr) return "Неизвестный параметр: " + arg;
-    if (!inlineValue) {
-      if (i + 1 >= args.size())
-        return "Параметру " + std::string(name) + (number ? " нужно число" : " нужно имя файла");
-      value = args[++i];
-    }
-    if (number == nullptr) {
-      if (value.empty()) return "Параметру --lib нужно имя файла";
-      options.library = PathOf(value);
-      continue;
-    }
-    const std::optional<double> parsed = WholeNumber(value);
-    if (!parsed) return "Параметру " + std::string(name) + " нужно число: " + std::string(value);
-    options.settings.*(number->setting) = *parsed;
+  std::vector<ArgumentOption> own = {
+      FlagOption("--json", options.json),
+      FileOption("--lib", kNeedFileName, options.library),
+  };
+  for (const SettingOption& o : kSettingOptions) {
+    double& target = options.settings.*(o.setting);
+    own.push_back(NumberOption(o.name, kNeedNumber, std::string(kNeedNumber),
+                               [&target](std::string_view v) { return Keep(SignedNumber(v), target); }));
   }
-  if (!haveProject && !options.help) return std::string("Не указан файл проекта");
+  if (Refusal reason = ScanArguments(args, own, options)) return *std::move(reason);
   return options;
-}
-
-void Write(std::ostream& stream, std::string_view text) {
-  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-int Print(std::ostream& out, std::ostream& err, std::string_view text, int status) {
-  Write(out, text);
-  out.flush();
-  if (!out) {
-    Write(err, "quenmar-cli: не удалось вывести результат\n");
-    return kCliFailed;
-  }
-  return status;
 }
 
 // A stopped run: its message, as the design run prints it.
@@ -126,37 +66,29 @@ std::string StopText(const CalcOutcome& outcome, bool json) {
   return out + "]}\n";
 }
 
+// Analyze names itself and shows its own usage.
+constexpr CommandVoice kAnalyzeVoice{"quenmar-cli analyze", &AnalyzeUsage};
+
 }  // namespace
 
 int RunAnalyzeCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-  auto parsed = ParseAnalyzeArguments(args);
-  if (const std::string* reason = std::get_if<std::string>(&parsed)) {
-    Write(err, "quenmar-cli analyze: " + *reason + "\n" + AnalyzeUsage());
-    return kCliFailed;
-  }
+  const auto parsed = ParseAnalyzeArguments(args);
+  if (const auto answered = AnswerArguments(parsed, kAnalyzeVoice, out, err)) return *answered;
   const AnalyzeOptions& options = std::get<AnalyzeOptions>(parsed);
-  if (options.help) {
-    Write(out, AnalyzeUsage());
-    return kCliDone;
-  }
   // Settings first: a mistyped setting costs no run.
   if (Status<AnalysisReason> s = CheckSettings(options.settings); !s) {
-    Write(err, "quenmar-cli analyze: " + Message(s.failure()) + "\n");
+    Write(err, std::string(kAnalyzeVoice.who) + ": " + Message(s.failure()) + "\n");
     return kCliFailed;
   }
 
   HeadlessRun run;
-  if (HeadlessError e = RunProject(options.project, options.library, options.calc, run);
-      !e.message.empty()) {
-    Write(err, "quenmar-cli: " + e.message + "\n");
-    return kCliFailed;
-  }
+  if (!RunProjectTold(options, run, err)) return kCliFailed;
   const CalcOutcome& outcome = run.outcome;
   if (!outcome.solution.ok()) return Print(out, err, StopText(outcome, options.json), kCliStopped);
 
   const auto analysis = Analyze(outcome.inputs, outcome.solution.result(), options.settings);
   if (!analysis) {
-    Write(err, "quenmar-cli analyze: " + Message(analysis.failure()) + "\n");
+    Write(err, std::string(kAnalyzeVoice.who) + ": " + Message(analysis.failure()) + "\n");
     return kCliFailed;
   }
   if (options.json) return Print(out, err, FormatAnalysisJson(*analysis), kCliDone);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/clamper_run.h"
+#include "cli/command_output.h"
 #include "cli/commands.h"
 #include "cli/headless_run.h"
 #include "cli/run_output.h"
@@ -14,10 +15,6 @@
 namespace quenmar {
 
 namespace {
-
-void Write(std::ostream& stream, std::string_view text) {
-  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
 
 // The commands named by the first argument; anything else is a project.
 struct Command {
@@ -65,46 +62,16 @@ std::string CliUsage() {
 
 std::variant<CliOptions, std::string> ParseCliArguments(std::span<const std::string> args) {
   CliOptions options;
-  bool haveProject = false;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      if (arg == "--") { optionsEnded = true; continue; }
-      if (arg == "--auto") { options.calc.autoReflectedVoltage = true; continue; }
-      if (arg == "--use-diameters") { options.calc.useWireDiameters = true; continue; }
-      if (arg == "--names") { options.names = true; continue; }
-      if (arg == "--clamper") { options.clamper = true; continue; }
-      if (arg == "--reverse") { options.reverse = true; continue; }
-      if (arg == "--json") { options.json = true; continue; }
-      if (arg == "-h" || arg == "--help") { options.help = true; continue; }
-
-      std::filesystem::path* target = nullptr;
-      std::string_view name = arg;
-      std::string_view value;
-      bool inlineValue = false;
-      if (auto eq = name.find('='); eq != std::string_view::npos) {
-        value = name.substr(eq + 1);
-        name = name.substr(0, eq);
-        inlineValue = true;
-      }
-      if (name == "--lib") target = &options.library;
-      else if (name == "--report") target = &options.report;
-      else if (name == "--save") target = &options.save;
-      if (target == nullptr) return "Неизвестный параметр: " + arg;
-      if (!inlineValue) {
-        if (i + 1 >= args.size()) return "Параметру " + std::string(name) + " нужно имя файла";
-        value = args[++i];
-      }
-      if (value.empty()) return "Параметру " + std::string(name) + " нужно имя файла";
-      *target = std::filesystem::path(std::u8string(value.begin(), value.end()));
-      continue;
-    }
-    if (haveProject) return "Указано больше одного файла проекта: " + arg;
-    options.project = std::filesystem::path(std::u8string(arg.begin(), arg.end()));
-    haveProject = true;
-  }
-  if (!haveProject && !options.help) return std::string("Не указан файл проекта");
+  const ArgumentOption own[] = {
+      FlagOption("--names", options.names),
+      FlagOption("--clamper", options.clamper),
+      FlagOption("--reverse", options.reverse),
+      FlagOption("--json", options.json),
+      FileOption("--lib", kNeedFileName, options.library),
+      FileOption("--report", kNeedFileName, options.report),
+      FileOption("--save", kNeedFileName, options.save),
+  };
+  if (Refusal reason = ScanArguments(args, own, options)) return *std::move(reason);
   if (options.reverse && !options.clamper)
     return std::string("Параметр --reverse действует только вместе с --clamper");
   return options;
@@ -132,28 +99,14 @@ std::variant<ClampCommandOptions, std::string> ParseClampArguments(std::span<con
 
 namespace {
 
-// Output flushed and checked: a failed write turns status into kCliFailed.
-int Print(std::ostream& out, std::ostream& err, std::string_view text, int status) {
-  Write(out, text);
-  out.flush();
-  if (!out) {
-    Write(err, "quenmar-cli: не удалось вывести результат\n");
-    return kCliFailed;
-  }
-  return status;
-}
+// The design run and the clamp command speak as the program and refuse
+// with its whole usage.
+constexpr CommandVoice kProgramVoice{kProgramName, &CliUsage};
 
 int RunClampCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   auto parsed = ParseClampArguments(args);
-  if (const std::string* reason = std::get_if<std::string>(&parsed)) {
-    Write(err, "quenmar-cli: " + *reason + "\n" + CliUsage());
-    return kCliFailed;
-  }
+  if (const auto answered = AnswerArguments(parsed, kProgramVoice, out, err)) return *answered;
   ClampCommandOptions& options = std::get<ClampCommandOptions>(parsed);
-  if (options.help) {
-    Write(out, CliUsage());
-    return kCliDone;
-  }
   const ClamperRun run = RunClamperAsOpened(std::move(options.fields));
   return Print(out, err, options.json ? FormatClamperJson(run) : FormatClamperText(run),
                run.messages.empty() ? kCliDone : kCliStopped);
@@ -166,23 +119,11 @@ int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& e
   for (const Command& c : kCommands)
     if (!args.empty() && args.front() == c.name) return c.run(args.subspan(1), out, err);
 
-  auto parsed = ParseCliArguments(args);
-  if (const std::string* reason = std::get_if<std::string>(&parsed)) {
-    Write(err, "quenmar-cli: " + *reason + "\n" + CliUsage());
-    return kCliFailed;
-  }
+  const auto parsed = ParseCliArguments(args);
+  if (const auto answered = AnswerArguments(parsed, kProgramVoice, out, err)) return *answered;
   const CliOptions& options = std::get<CliOptions>(parsed);
-  if (options.help) {
-    Write(out, CliUsage());
-    return kCliDone;
-  }
-
   HeadlessRun run;
-  if (HeadlessError e = RunProject(options.project, options.library, options.calc, run);
-      !e.message.empty()) {
-    Write(err, "quenmar-cli: " + e.message + "\n");
-    return kCliFailed;
-  }
+  if (!RunProjectTold(options, run, err)) return kCliFailed;
 
   // The clamper as its window opens on the design after the run. Nothing is
   // handed back: the design, its report and its saved file stay those of the run.

@@ -10,6 +10,7 @@
 
 #include "calc/calculation.h"
 #include "clamper/clamper_calc.h"
+#include "cli/arguments.h"
 #include "cores/core_library.h"
 
 namespace quenmar {
@@ -20,17 +21,12 @@ enum CliExit : int {
   kCliFailed = 2,   // unreadable file, no core to select, bad arguments, failed write
 };
 
-struct CliOptions {
-  std::filesystem::path project;
-  std::filesystem::path library{kLibraryFileName};  // in the current folder, as the window
-  std::filesystem::path report;                     // empty: no report
-  std::filesystem::path save;                       // empty: no project written
-  CalcOptions calc;
-  bool names = false;    // print the proposed file names
-  bool clamper = false;  // open the clamper after the run
-  bool reverse = false;  // ... in reverse mode
-  bool json = false;
-  bool help = false;
+struct CliOptions : ProjectArguments {
+  std::filesystem::path report;  // empty: no report
+  std::filesystem::path save;    // empty: no project written
+  bool names = false;            // print the proposed file names
+  bool clamper = false;          // open the clamper after the run
+  bool reverse = false;          // ... in reverse mode
 };
 
 // Arguments without the program name; a Russian reason when they are wrong.

@@ -15,12 +15,12 @@ std::string PathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-HeadlessError RunProject(const std::filesystem::path& project, const std::filesystem::path& library,
-                         const CalcOptions& options, HeadlessRun& run) {
-  if (const Status<ProjectError> read = ReadProjectFile(project, run.record); !read)
+HeadlessError ReadProjectFiles(const std::filesystem::path& project, const std::filesystem::path& library,
+                               DesignRecord& record, CCoreLibrary& cores) {
+  if (const Status<ProjectError> read = ReadProjectFile(project, record); !read)
     return {Message(read.failure())};
 
-  CCoreLibrary cores(library);
+  cores = CCoreLibrary(library);
   if (const Status<FileError> loaded = cores.Load(); !loaded) {
     // The window's own words fit the library beside the program; a library
     // named on the command line is named back.
@@ -28,6 +28,13 @@ HeadlessError RunProject(const std::filesystem::path& project, const std::filesy
     return {"Не удалось прочитать файл базы данных сердечников «" + PathText(library) +
             "»: " + ReasonText(loaded.failure()) + "."};
   }
+  return {};
+}
+
+HeadlessError RunProject(const std::filesystem::path& project, const std::filesystem::path& library,
+                         const CalcOptions& options, HeadlessRun& run) {
+  CCoreLibrary cores;
+  if (HeadlessError e = ReadProjectFiles(project, library, run.record, cores); !e.message.empty()) return e;
 
   if (const auto selected = SelectProjectCore(cores, run.record); !selected)
     return {Message(selected.failure())};

@@ -22,6 +22,12 @@ struct HeadlessError {
   std::string message;  // Russian, for stderr; empty after a run
 };
 
+// Reads project into record and loads library into cores. On a failure the
+// message tells which file and why; a library named other than the one
+// beside the program is named back.
+HeadlessError ReadProjectFiles(const std::filesystem::path& project, const std::filesystem::path& library,
+                               DesignRecord& record, CCoreLibrary& cores);
+
 // Reads project into run.record, loads library, selects the core and
 // calculates. On a file or selection failure the message tells why and no
 // calculation has run.

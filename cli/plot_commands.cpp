@@ -1,14 +1,15 @@
 // quenmar-cli waveforms and curves: the design run of a project, then the
 // data the plots window draws, as CSV.
-#include <charconv>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "calc/stop_messages.h"
+#include "cli/arguments.h"
 #include "cli/cli.h"
+#include "cli/command_output.h"
 #include "cli/commands.h"
 #include "cli/headless_run.h"
 #include "cli/plot_csv.h"
@@ -38,130 +39,57 @@ constexpr Named<CurveChoice> kCurves[] = {{"rolloff", CurveChoice::RollOff},
 
 enum class PlotCommand { Waveforms, Curves };
 
-struct PlotOptions {
-  std::filesystem::path project;
-  std::filesystem::path library{kLibraryFileName};
-  CalcOptions calc;
+struct PlotOptions : ProjectArguments {
   SupplyPoint point = SupplyPoint::Min;
   std::size_t samples = kDefaultSamples;
   CurveChoice curve = CurveChoice::Both;
-  bool help = false;
 };
 
-std::filesystem::path Utf8Path(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
+// "a, b или c": the words of a table as the refusal lists them.
 template <class T, std::size_t N>
-bool Lookup(const Named<T> (&table)[N], std::string_view key, T& value) {
-  for (const Named<T>& entry : table) {
-    if (entry.key == key) {
-      value = entry.value;
-      return true;
-    }
-  }
-  return false;
+std::string Alternatives(const Named<T> (&table)[N]) {
+  std::string words;
+  for (std::size_t i = 0; i < N; ++i)
+    words += (i == 0 ? "" : i + 1 == N ? " или " : ", ") + std::string(table[i].key);
+  return words;
 }
 
-std::optional<std::size_t> ParseSamples(std::string_view text) {
-  std::size_t n = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
-  if (n < 2 || n > kMaxSamples) return std::nullopt;
-  return n;
+// An option whose value is one of the words of table.
+template <class T, std::size_t N>
+ArgumentOption WordOption(std::string_view name, const Named<T> (&table)[N], T& target) {
+  return {name, kNeedValue, [name, &table, &target](std::string_view value) -> Refusal {
+            for (const Named<T>& entry : table) {
+              if (entry.key == value) {
+                target = entry.value;
+                return std::nullopt;
+              }
+            }
+            return "Параметр " + std::string(name) + " принимает значения " + Alternatives(table) + ": " +
+                   std::string(value);
+          }};
 }
 
-// One option with its value (given as "--name value" or "--name=value").
-std::optional<std::string> TakeValue(PlotCommand command, std::string_view name,
-                                     std::string_view value, PlotOptions& options) {
-  if (name == "--lib") {
-    if (value.empty()) return "Параметру --lib нужно имя файла";
-    options.library = Utf8Path(value);
-    return std::nullopt;
-  }
-  if (command == PlotCommand::Waveforms && name == "--point") {
-    if (!Lookup(kSupplyPoints, value, options.point))
-      return "Параметр --point принимает значения min, nom или max: " + std::string(value);
-    return std::nullopt;
-  }
-  if (command == PlotCommand::Waveforms && name == "--samples") {
-    const auto n = ParseSamples(value);
-    if (!n)
-      return "Число отсчетов --samples должно быть целым числом от 2 до " +
-             std::to_string(kMaxSamples) + ": " + std::string(value);
-    options.samples = *n;
-    return std::nullopt;
-  }
-  if (command == PlotCommand::Curves && name == "--curve") {
-    if (!Lookup(kCurves, value, options.curve))
-      return "Параметр --curve принимает значения rolloff или loss: " + std::string(value);
-    return std::nullopt;
-  }
-  return "Неизвестный параметр: " + std::string(name);
-}
-
-// The options without a value, as for the design run.
-bool TakeFlag(std::string_view arg, PlotOptions& options) {
-  if (arg == "--auto")
-    options.calc.autoReflectedVoltage = true;
-  else if (arg == "--use-diameters")
-    options.calc.useWireDiameters = true;
-  else if (arg == "-h" || arg == "--help")
-    options.help = true;
-  else
-    return false;
-  return true;
-}
-
-bool TakesValue(PlotCommand command, std::string_view name) {
-  if (name == "--lib") return true;
-  if (command == PlotCommand::Waveforms) return name == "--point" || name == "--samples";
-  return name == "--curve";
-}
-
+// The shared words and the command's own; no --json, as the output is CSV.
 std::variant<PlotOptions, std::string> ParsePlotArguments(PlotCommand command,
                                                           std::span<const std::string> args) {
   PlotOptions options;
-  bool haveProject = false;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      if (arg == "--") {
-        optionsEnded = true;
-        continue;
-      }
-      if (TakeFlag(arg, options)) continue;
-      std::string_view name = arg;
-      std::string_view value;
-      const auto eq = name.find('=');
-      if (eq != std::string_view::npos) {
-        value = name.substr(eq + 1);
-        name = name.substr(0, eq);
-      } else if (TakesValue(command, name)) {
-        if (i + 1 >= args.size()) return "Параметру " + std::string(name) + " нужно значение";
-        value = args[++i];
-      }
-      if (auto reason = TakeValue(command, name, value, options)) return *reason;
-      continue;
-    }
-    if (haveProject) return "Указано больше одного файла проекта: " + arg;
-    options.project = Utf8Path(arg);
-    haveProject = true;
+  std::vector<ArgumentOption> own = {FileOption("--lib", kNeedValue, options.library)};
+  if (command == PlotCommand::Waveforms) {
+    own.push_back(WordOption("--point", kSupplyPoints, options.point));
+    own.push_back({"--samples", kNeedValue, [&options](std::string_view value) -> Refusal {
+                     if (Keep(WholeNumber(value, 2, kMaxSamples), options.samples)) return std::nullopt;
+                     return "Число отсчетов --samples должно быть целым числом от 2 до " +
+                            std::to_string(kMaxSamples) + ": " + std::string(value);
+                   }});
+  } else {
+    own.push_back(WordOption("--curve", kCurves, options.curve));
   }
-  if (!haveProject && !options.help) return std::string("Не указан файл проекта");
+  if (Refusal reason = ScanArguments(args, own, options, UnknownAs::Name)) return *std::move(reason);
   return options;
 }
 
-int Print(std::ostream& out, std::ostream& err, const std::string& text) {
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  if (!out) {
-    err << "quenmar-cli: не удалось вывести результат\n";
-    return kCliFailed;
-  }
-  return kCliDone;
-}
+// The plot commands speak as the program and check even the help they print.
+constexpr CommandVoice kPlotVoice{kProgramName, &CliUsage, true};
 
 // The design run of the project; on success the solved result, else the
 // exit status with its reason already written to err.
@@ -173,9 +101,7 @@ struct SolvedRun {
 };
 
 void RunDesign(const PlotOptions& options, std::ostream& err, SolvedRun& solved) {
-  if (HeadlessError e = RunProject(options.project, options.library, options.calc, solved.run);
-      !e.message.empty()) {
-    err << "quenmar-cli: " << e.message << '\n';
+  if (!RunProjectTold(options, solved.run, err)) {
     solved.status = kCliFailed;
     return;
   }
@@ -197,7 +123,7 @@ int PrintWaveforms(const PlotOptions& options, const SolvedRun& solved, std::ost
     err << "quenmar-cli: " << Message(w.failure()) << '\n';
     return kCliStopped;
   }
-  return Print(out, err, FormatWaveformsCsv(*w, SampleWaveforms(*w, options.samples)));
+  return Print(out, err, FormatWaveformsCsv(*w, SampleWaveforms(*w, options.samples)), kCliDone);
 }
 
 int PrintCurves(const PlotOptions& options, const SolvedRun& solved, std::ostream& out,
@@ -211,19 +137,15 @@ int PrintCurves(const PlotOptions& options, const SolvedRun& solved, std::ostrea
   if (options.curve != CurveChoice::Loss) text += FormatRollOffCsv(curves->rollOff);
   if (options.curve == CurveChoice::Both) text += '\n';
   if (options.curve != CurveChoice::RollOff) text += FormatLossCsv(curves->loss);
-  return Print(out, err, text);
+  return Print(out, err, text, kCliDone);
 }
 
 // Parses, runs the design and prints what the command prints.
 int RunPlotCommand(PlotCommand command, std::span<const std::string> args, std::ostream& out,
                    std::ostream& err) {
-  auto parsed = ParsePlotArguments(command, args);
-  if (const std::string* reason = std::get_if<std::string>(&parsed)) {
-    err << "quenmar-cli: " << *reason << '\n' << CliUsage();
-    return kCliFailed;
-  }
+  const auto parsed = ParsePlotArguments(command, args);
+  if (const auto answered = AnswerArguments(parsed, kPlotVoice, out, err)) return *answered;
   const PlotOptions& options = std::get<PlotOptions>(parsed);
-  if (options.help) return Print(out, err, CliUsage());
   SolvedRun solved;
   RunDesign(options, err, solved);
   if (solved.status != kCliDone) return solved.status;

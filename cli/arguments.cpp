@@ -1,0 +1,109 @@
+#include "cli/arguments.h"
+
+#include <charconv>
+#include <utility>
+
+namespace quenmar {
+
+namespace {
+
+const ArgumentOption* Find(std::span<const ArgumentOption> options, std::string_view name) {
+  for (const ArgumentOption& o : options)
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+}  // namespace
+
+Refusal ScanArguments(std::span<const std::string> args, std::span<const ArgumentOption> options,
+                      ProjectArguments& arguments, UnknownAs unknown) {
+  const ArgumentOption shared[] = {
+      FlagOption("--auto", arguments.calc.autoReflectedVoltage),
+      FlagOption("--use-diameters", arguments.calc.useWireDiameters),
+      FlagOption("-h", arguments.help),
+      FlagOption("--help", arguments.help),
+  };
+  bool haveProject = false;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      if (haveProject) return "Указано больше одного файла проекта: " + arg;
+      arguments.project = PathOf(arg);
+      haveProject = true;
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+
+    std::string_view name = arg;
+    std::string_view value;
+    const auto eq = name.find('=');
+    const bool inlineValue = eq != std::string_view::npos;
+    if (inlineValue) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    const ArgumentOption* option = Find(shared, name);
+    if (option == nullptr) option = Find(options, name);
+    // A flag takes no "=VALUE".
+    if (option == nullptr || (option->need.empty() && inlineValue))
+      return "Неизвестный параметр: " + std::string(unknown == UnknownAs::Name ? name : arg);
+    if (!option->need.empty() && !inlineValue) {
+      if (i + 1 >= args.size()) return "Параметру " + std::string(name) + " нужно " + std::string(option->need);
+      value = args[++i];
+    }
+    if (Refusal reason = option->take(value)) return reason;
+  }
+  if (!haveProject && !arguments.help) return "Не указан файл проекта";
+  return std::nullopt;
+}
+
+ArgumentOption FlagOption(std::string_view name, bool& target) {
+  return {name, {}, [&target](std::string_view) -> Refusal {
+            target = true;
+            return std::nullopt;
+          }};
+}
+
+ArgumentOption FileOption(std::string_view name, std::string_view need, std::filesystem::path& target) {
+  return {name, need, [name, &target](std::string_view value) -> Refusal {
+            if (value.empty()) return "Параметру " + std::string(name) + " нужно имя файла";
+            target = PathOf(value);
+            return std::nullopt;
+          }};
+}
+
+ArgumentOption NumberOption(std::string_view name, std::string_view need, std::string what,
+                            std::function<bool(std::string_view value)> read) {
+  return {name, need,
+          [name, what = std::move(what), read = std::move(read)](std::string_view value) -> Refusal {
+            if (read(value)) return std::nullopt;
+            return "Параметру " + std::string(name) + " нужно " + what + ": " + std::string(value);
+          }};
+}
+
+std::filesystem::path PathOf(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::optional<long long> WholeNumber(std::string_view text, long long min, long long max) {
+  long long v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc{} || end != text.data() + text.size() || v < min || v > max) return std::nullopt;
+  return v;
+}
+
+std::optional<double> DecimalNumber(std::string_view text) {
+  std::string t(text);
+  for (char& c : t)
+    if (c == ',') c = '.';
+  double v = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc{} || end != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
+}  // namespace quenmar

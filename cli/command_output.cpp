@@ -1,0 +1,41 @@
+#include "cli/command_output.h"
+
+#include <ostream>
+
+#include "cli/cli.h"
+
+namespace quenmar {
+
+void Write(std::ostream& stream, std::string_view text) {
+  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+int Print(std::ostream& out, std::ostream& err, std::string_view text, int status, std::string_view who) {
+  Write(out, text);
+  out.flush();
+  if (!out) {
+    Write(err, std::string(who) + ": не удалось вывести результат\n");
+    return kCliFailed;
+  }
+  return status;
+}
+
+int Refuse(const CommandVoice& voice, std::string_view reason, std::ostream& err) {
+  Write(err, std::string(voice.who) + ": " + std::string(reason) + "\n" + voice.usage());
+  return kCliFailed;
+}
+
+int ShowHelp(const CommandVoice& voice, std::ostream& out, std::ostream& err) {
+  if (voice.checkedHelp) return Print(out, err, voice.usage(), kCliDone, voice.who);
+  Write(out, voice.usage());
+  return kCliDone;
+}
+
+bool RunProjectTold(const ProjectArguments& arguments, HeadlessRun& run, std::ostream& err) {
+  const HeadlessError e = RunProject(arguments.project, arguments.library, arguments.calc, run);
+  if (e.message.empty()) return true;
+  Write(err, std::string(kProgramName) + ": " + e.message + "\n");
+  return false;
+}
+
+}  // namespace quenmar
