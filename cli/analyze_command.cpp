@@ -76,10 +76,8 @@ int RunAnalyzeCommand(std::span<const std::string> args, std::ostream& out, std:
   if (const auto answered = AnswerArguments(parsed, kAnalyzeVoice, out, err)) return *answered;
   const AnalyzeOptions& options = std::get<AnalyzeOptions>(parsed);
   // Settings first: a mistyped setting costs no run.
-  if (Status<AnalysisReason> s = CheckSettings(options.settings); !s) {
-    Write(err, std::string(kAnalyzeVoice.who) + ": " + Message(s.failure()) + "\n");
-    return kCliFailed;
-  }
+  if (Status<AnalysisReason> s = CheckSettings(options.settings); !s)
+    return Tell(err, Message(s.failure()), kCliFailed, kAnalyzeVoice.who);
 
   HeadlessRun run;
   if (!RunProjectTold(options, run, err)) return kCliFailed;
@@ -87,10 +85,7 @@ int RunAnalyzeCommand(std::span<const std::string> args, std::ostream& out, std:
   if (!outcome.solution.ok()) return Print(out, err, StopText(outcome, options.json), kCliStopped);
 
   const auto analysis = Analyze(outcome.inputs, outcome.solution.result(), options.settings);
-  if (!analysis) {
-    Write(err, std::string(kAnalyzeVoice.who) + ": " + Message(analysis.failure()) + "\n");
-    return kCliFailed;
-  }
+  if (!analysis) return Tell(err, Message(analysis.failure()), kCliFailed, kAnalyzeVoice.who);
   if (options.json) return Print(out, err, FormatAnalysisJson(*analysis), kCliDone);
   const AnalyzedDesign design{run.record[Field::core], outcome.inputs.stack,
                               outcome.inputs.material ? outcome.inputs.material->name : ""};

@@ -137,16 +137,12 @@ int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& e
                      stopped ? kCliStopped : kCliDone);
 
   if (!options.report.empty()) {
-    if (Status<FileError> s = WriteTextReport(options.report, run.record); !s) {
-      Write(err, "quenmar-cli: " + Message(s.failure()) + "\n");
-      status = kCliFailed;
-    }
+    if (Status<FileError> s = WriteTextReport(options.report, run.record); !s)
+      status = Tell(err, Message(s.failure()), kCliFailed);
   }
   if (!options.save.empty()) {
-    if (Status<FileError> s = WriteProjectFile(options.save, run.record); !s) {
-      Write(err, "quenmar-cli: " + Message(s.failure()) + "\n");
-      status = kCliFailed;
-    }
+    if (Status<FileError> s = WriteProjectFile(options.save, run.record); !s)
+      status = Tell(err, Message(s.failure()), kCliFailed);
   }
   return status;
 }

@@ -10,14 +10,15 @@ void Write(std::ostream& stream, std::string_view text) {
   stream.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+int Tell(std::ostream& err, std::string_view message, int status, std::string_view who) {
+  Write(err, std::string(who) + ": " + std::string(message) + "\n");
+  return status;
+}
+
 int Print(std::ostream& out, std::ostream& err, std::string_view text, int status, std::string_view who) {
   Write(out, text);
   out.flush();
-  if (!out) {
-    Write(err, std::string(who) + ": не удалось вывести результат\n");
-    return kCliFailed;
-  }
-  return status;
+  return out ? status : Tell(err, "не удалось вывести результат", kCliFailed, who);
 }
 
 int Refuse(const CommandVoice& voice, std::string_view reason, std::ostream& err) {
@@ -34,7 +35,7 @@ int ShowHelp(const CommandVoice& voice, std::ostream& out, std::ostream& err) {
 bool RunProjectTold(const ProjectArguments& arguments, HeadlessRun& run, std::ostream& err) {
   const HeadlessError e = RunProject(arguments.project, arguments.library, arguments.calc, run);
   if (e.message.empty()) return true;
-  Write(err, std::string(kProgramName) + ": " + e.message + "\n");
+  Tell(err, e.message, kCliFailed);
   return false;
 }
 

@@ -19,6 +19,9 @@ inline constexpr std::string_view kProgramName = "quenmar-cli";
 
 void Write(std::ostream& stream, std::string_view text);
 
+// "WHO: MESSAGE" on err, a line of its own; returns status.
+int Tell(std::ostream& err, std::string_view message, int status, std::string_view who = kProgramName);
+
 // Writes text to out and flushes it. A failed write is told on err as
 // "WHO: не удалось вывести результат" and turns status into kCliFailed.
 int Print(std::ostream& out, std::ostream& err, std::string_view text, int status,

@@ -108,31 +108,25 @@ void RunDesign(const PlotOptions& options, std::ostream& err, SolvedRun& solved)
   const CalcOutcome& outcome = solved.run.outcome;
   if (!outcome.solution.ok()) {
     // The stop's own message, as the window's box shows it.
-    err << "quenmar-cli: "
-        << (outcome.messages.empty() ? Message(outcome.solution.stop().failure)
-                                     : outcome.messages.front())
-        << '\n';
-    solved.status = kCliStopped;
+    solved.status = Tell(err,
+                         outcome.messages.empty() ? Message(outcome.solution.stop().failure)
+                                                  : outcome.messages.front(),
+                         kCliStopped);
   }
 }
 
 int PrintWaveforms(const PlotOptions& options, const SolvedRun& solved, std::ostream& out,
                    std::ostream& err) {
   const auto w = MakeWaveforms(solved.inputs(), solved.result(), options.point);
-  if (!w) {
-    err << "quenmar-cli: " << Message(w.failure()) << '\n';
-    return kCliStopped;
-  }
+  if (!w) return Tell(err, Message(w.failure()), kCliStopped);
   return Print(out, err, FormatWaveformsCsv(*w, SampleWaveforms(*w, options.samples)), kCliDone);
 }
 
 int PrintCurves(const PlotOptions& options, const SolvedRun& solved, std::ostream& out,
                 std::ostream& err) {
   const auto curves = MakeDesignCurves(solved.inputs(), solved.result());
-  if (!curves) {  // a solved design has its material: not expected
-    err << "quenmar-cli: " << StopMessage(StopReason::NoMaterial) << '\n';
-    return kCliStopped;
-  }
+  if (!curves)  // a solved design has its material: not expected
+    return Tell(err, StopMessage(StopReason::NoMaterial), kCliStopped);
   std::string text;
   if (options.curve != CurveChoice::Loss) text += FormatRollOffCsv(curves->rollOff);
   if (options.curve == CurveChoice::Both) text += '\n';

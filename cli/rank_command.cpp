@@ -84,10 +84,8 @@ int RunRankCommand(std::span<const std::string> args, std::ostream& out, std::os
 
   DesignInputs inputs;
   CCoreLibrary library;
-  if (const HeadlessError e = ReadDesign(options, inputs, library); !e.message.empty()) {
-    Write(err, std::string(kRankVoice.who) + ": " + e.message + "\n");
-    return kCliFailed;
-  }
+  if (const HeadlessError e = ReadDesign(options, inputs, library); !e.message.empty())
+    return Tell(err, e.message, kCliFailed, kRankVoice.who);
   const Ranking ranking = RankCores(inputs, SweepCores(library), options.settings);
   const std::string text = options.json
                                ? FormatRankJson(ranking, options.top.value_or(ranking.candidates.size()))
