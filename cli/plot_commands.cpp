@@ -73,10 +73,10 @@ ArgumentOption WordOption(std::string_view name, const Named<T> (&table)[N], T& 
 std::variant<PlotOptions, std::string> ParsePlotArguments(PlotCommand command,
                                                           std::span<const std::string> args) {
   PlotOptions options;
-  std::vector<ArgumentOption> own = {FileOption("--lib", kNeedValue, options.library)};
+  std::vector<ArgumentOption> own = {FileOption("--lib", kNeedFileName, options.library)};
   if (command == PlotCommand::Waveforms) {
     own.push_back(WordOption("--point", kSupplyPoints, options.point));
-    own.push_back({"--samples", kNeedValue, [&options](std::string_view value) -> Refusal {
+    own.push_back({"--samples", kNeedNumber, [&options](std::string_view value) -> Refusal {
                      if (Keep(WholeNumber(value, 2, kMaxSamples), options.samples)) return std::nullopt;
                      return "Число отсчетов --samples должно быть целым числом от 2 до " +
                             std::to_string(kMaxSamples) + ": " + std::string(value);

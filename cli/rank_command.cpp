@@ -44,17 +44,17 @@ std::variant<RankOptions, std::string> ParseRankArguments(std::span<const std::s
   PickerSettings& settings = options.settings;
   const ArgumentOption own[] = {
       FlagOption("--json", options.json),
-      FileOption("--lib", kNeedValue, options.library),
-      NumberOption("--stacks", kNeedValue, "целое число от 1 до " + std::to_string(kMaxStack),
+      FileOption("--lib", kNeedFileName, options.library),
+      NumberOption("--stacks", kNeedNumber, "целое число от 1 до " + std::to_string(kMaxStack),
                    [&](std::string_view v) { return Keep(WholeNumber(v, 1, kMaxStack), settings.maxStack); }),
-      NumberOption("--max-rise", kNeedValue, "положительное число (перегрев, К)",
+      NumberOption("--max-rise", kNeedNumber, "положительное число (перегрев, К)",
                    [&](std::string_view v) { return Keep(PositiveNumber(v), settings.maxRise); }),
       {"--sort", kNeedValue,
        [&](std::string_view v) -> Refusal {
          if (Keep(RankKeyByName(v), settings.key)) return std::nullopt;
          return "Неизвестный порядок сортировки: " + std::string(v) + " (допустимы " + SortKeys() + ")";
        }},
-      NumberOption("--top", kNeedValue, "целое число не меньше 1", [&](std::string_view v) {
+      NumberOption("--top", kNeedNumber, "целое число не меньше 1", [&](std::string_view v) {
         return Keep(WholeNumber(v, 1, std::numeric_limits<long long>::max()), options.top);
       }),
   };

@@ -160,7 +160,7 @@ TEST(CliArguments, EachCommandRefusesInItsOwnWords) {
       {kRank, {"--json=1", kAbsent}, Refused(kRank, "Неизвестный параметр: --json=1")},
       {kRank, {"--names", kAbsent}, Refused(kRank, "Неизвестный параметр: --names")},
       {kRank, {"--ambient", "25", kAbsent}, Refused(kRank, "Неизвестный параметр: --ambient")},
-      {kRank, {kAbsent, "--lib"}, Refused(kRank, "Параметру --lib нужно значение")},
+      {kRank, {kAbsent, "--lib"}, Refused(kRank, "Параметру --lib нужно имя файла")},
       {kRank, {"--json", kAbsent}, ProjectUnread(kRank, kAbsent)},
 
       {kAnalyze, {"--fast=1", kAbsent}, Refused(kAnalyze, "Неизвестный параметр: --fast=1")},
@@ -175,13 +175,13 @@ TEST(CliArguments, EachCommandRefusesInItsOwnWords) {
       {kWaveforms, {"--auto=1", kAbsent}, Refused(kWaveforms, "Неизвестный параметр: --auto")},
       {kWaveforms, {"--json", kAbsent}, Refused(kWaveforms, "Неизвестный параметр: --json")},
       {kWaveforms, {"--curve=loss", kAbsent}, Refused(kWaveforms, "Неизвестный параметр: --curve")},
-      {kWaveforms, {kAbsent, "--lib"}, Refused(kWaveforms, "Параметру --lib нужно значение")},
+      {kWaveforms, {kAbsent, "--lib"}, Refused(kWaveforms, "Параметру --lib нужно имя файла")},
       {kCurves, {"--help=", kAbsent}, Refused(kCurves, "Неизвестный параметр: --help")},
       {kCurves, {"--json", kAbsent}, Refused(kCurves, "Неизвестный параметр: --json")},
       // --point takes no value here: the next argument stays a project.
       {kCurves, {"--point", kAbsent}, Refused(kCurves, "Неизвестный параметр: --point")},
       {kCurves, {"--samples=5", kAbsent}, Refused(kCurves, "Неизвестный параметр: --samples")},
-      {kCurves, {kAbsent, "--lib"}, Refused(kCurves, "Параметру --lib нужно значение")},
+      {kCurves, {kAbsent, "--lib"}, Refused(kCurves, "Параметру --lib нужно имя файла")},
   });
 }
 
@@ -209,13 +209,13 @@ TEST(CliArguments, NumberAndWordValuesAreReadWhole) {
   const std::string top = "Параметру --top нужно целое число не меньше 1: ";
   const std::string samples = "Число отсчетов --samples должно быть целым числом от 2 до 1000000: ";
   ExpectAnswers({
-      {kRank, {kAbsent, "--stacks"}, Refused(kRank, "Параметру --stacks нужно значение")},
+      {kRank, {kAbsent, "--stacks"}, Refused(kRank, "Параметру --stacks нужно число")},
       {kRank, {"--stacks=", kAbsent}, Refused(kRank, stacks)},
       {kRank, {"--stacks", "+2", kAbsent}, Refused(kRank, stacks + "+2")},
       {kRank, {"--stacks", " 2", kAbsent}, Refused(kRank, stacks + " 2")},
       {kRank, {"--stacks", "-0", kAbsent}, Refused(kRank, stacks + "-0")},
       {kRank, {"--stacks", "1", "--stacks=10", kAbsent}, ProjectUnread(kRank, kAbsent)},
-      {kRank, {kAbsent, "--max-rise"}, Refused(kRank, "Параметру --max-rise нужно значение")},
+      {kRank, {kAbsent, "--max-rise"}, Refused(kRank, "Параметру --max-rise нужно число")},
       {kRank, {"--max-rise=", kAbsent}, Refused(kRank, rise)},
       {kRank, {"--max-rise", "+5", kAbsent}, Refused(kRank, rise + "+5")},
       {kRank, {"--max-rise", "nan", kAbsent}, Refused(kRank, rise + "nan")},
@@ -227,7 +227,7 @@ TEST(CliArguments, NumberAndWordValuesAreReadWhole) {
       {kRank, {"--sort", "Loss", kAbsent},
        Refused(kRank, "Неизвестный порядок сортировки: Loss (допустимы volume, loss, fill)")},
       {kRank, {"--sort", "fill", "--sort=loss", kAbsent}, ProjectUnread(kRank, kAbsent)},
-      {kRank, {kAbsent, "--top"}, Refused(kRank, "Параметру --top нужно значение")},
+      {kRank, {kAbsent, "--top"}, Refused(kRank, "Параметру --top нужно число")},
       {kRank, {"--top", "+1", kAbsent}, Refused(kRank, top + "+1")},
       {kRank, {"--top", "1.0", kAbsent}, Refused(kRank, top + "1.0")},
       // One past the largest whole number the count is read into (2^63).

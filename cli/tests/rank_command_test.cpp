@@ -263,7 +263,7 @@ TEST_F(RankFiles, WrongArgumentsAndUnreadableFilesFailWithAReason) {
       {{"--sort", "size", kExample}, "Неизвестный порядок сортировки: size (допустимы volume, loss, fill)"},
       {{"--top", "0", kExample}, "Параметру --top нужно целое число не меньше 1: 0"},
       {{"--top", "-1", kExample}, "Параметру --top нужно целое число не меньше 1: -1"},
-      {{kExample, "--top"}, "Параметру --top нужно значение"},
+      {{kExample, "--top"}, "Параметру --top нужно число"},
       {{"--report", "x.txt", kExample}, "Неизвестный параметр: --report"},
   };
   for (const Case& c : cases) {
