@@ -190,14 +190,13 @@ DesignInputs ReadDesignInputs(DesignRecord& record, const CalcOptions& options) 
 }
 
 CalcOutcome Calculate(DesignRecord& record, const CalcOptions& options, MaterialState& material) {
-  CalcOutcome out;
-  out.tooltips.reserve(16);
-  out.inputs = ReadDesignInputs(record, options);
+  DesignInputs inputs = ReadDesignInputs(record, options);
   const std::optional<std::size_t> found = FindMaterial(record[Field::mater]);
   // Without a hit the data of the last run that found its material stay in use.
-  out.inputs.material = found ? std::optional(Materials()[*found]) : material.entry;
-  out.inputs.lossFormula = LossFormulaFor(record[Field::mater]);
-  out.solution = Solve(out.inputs);
+  inputs.material = found ? std::optional(Materials()[*found]) : material.entry;
+  inputs.lossFormula = LossFormulaFor(record[Field::mater]);
+  CalcOutcome out(std::move(inputs));
+  out.tooltips.reserve(16);
   // A run that stopped before it came to the material has not taken it.
   if (found && (out.solution.ok() || out.solution.stop().materialTaken))
     material.entry = Materials()[*found];

@@ -58,6 +58,10 @@ struct CalcOutcome {
   // The numbers behind the texts: what was solved, and its result or stop.
   DesignInputs inputs;
   Solution solution{DesignStop{}};
+
+  CalcOutcome() = default;
+  // Solves inputs, the solution made in place.
+  explicit CalcOutcome(DesignInputs solved) : inputs(std::move(solved)), solution(Solve(inputs)) {}
 };
 
 inline constexpr std::string_view kMessageTitle = "Внимание!";

@@ -149,6 +149,7 @@ class Solution {
   Solution(DesignStop s) : v_(std::move(s)) {}    // NOLINT: implicit
   bool ok() const { return v_.index() == 0; }
   const DesignResult& result() const { return std::get<0>(v_); }
+  DesignResult& result() { return std::get<0>(v_); }
   const DesignStop& stop() const { return std::get<1>(v_); }
 
  private:

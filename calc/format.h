@@ -11,6 +11,43 @@
 
 namespace quenmar {
 
+// "00" ... "99": two digits at a time.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of v with a point before the last decimals of them, written so
+// that they end at end; returns where they start.
+template <class Unsigned>
+char* WriteDigits(char* end, Unsigned v, int decimals) {
+  char* p = end;
+  const auto pair = [&](Unsigned two) {
+    p -= 2;
+    p[0] = kDigitPairs[2 * two];
+    p[1] = kDigitPairs[2 * two + 1];
+  };
+  int left = decimals;
+  for (; left >= 2; left -= 2) {
+    pair(v % 100);
+    v /= 100;
+  }
+  if (left == 1) {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  while (v >= 100) {
+    pair(v % 100);
+    v /= 100;
+  }
+  if (v >= 10)
+    pair(v);
+  else
+    *--p = static_cast<char>('0' + v);
+  return p;
+}
+
 // The common case of "%.<decimals>f" without the general conversion: value *
 // 10^decimals below 2^52 and clearly away from a rounding tie, so that
 // rounding the product (off by at most half an ulp) gives the same digits as
@@ -25,19 +62,15 @@ inline char* FormatFixedFast(char* end, double value, int decimals) {
   const double whole = std::floor(scaled);
   const double fraction = scaled - whole;  // exact below 2^52
   if (std::fabs(fraction - 0.5) <= scaled * 0x1p-49 + 0x1p-1000) return nullptr;
-  auto digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  const auto digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
 
-  // Digits from the right, with at least one in front of the point.
+  // Digits from the right, two at a time, with at least one in front of the
+  // point; 32-bit arithmetic for the common short numbers.
   char* p = end;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
-  if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  } while (digits != 0);
+  if (digits <= 0xFFFFFFFFu)
+    p = WriteDigits(p, static_cast<std::uint32_t>(digits), decimals);
+  else
+    p = WriteDigits(p, digits, decimals);
   if (std::signbit(value)) *--p = '-';
   return p;
 }

@@ -18,12 +18,12 @@ bool Positive(double v) { return std::isfinite(v) && v > 0; }
 // run stops where it would have shown "inf" or "nan".
 class Solver {
  public:
-  explicit Solver(const DesignInputs& in) : in_(in) {}
+  // The result is worked out in place, in the solution that Solve returns.
+  Solver(const DesignInputs& in, DesignResult& result) : in_(in), r_(result) {}
 
-  Solution Run() {
-    if (Execute()) return std::move(r_);
-    return std::move(stop_);
-  }
+  // False when the run stopped; stop() then says why.
+  bool Run() { return Execute(); }
+  DesignStop& stop() { return stop_; }
 
  private:
   bool Stop(StopReason reason, int row = 0) {
@@ -51,7 +51,7 @@ class Solver {
   bool Windings();
 
   const DesignInputs& in_;
-  DesignResult r_;
+  DesignResult& r_;
   DesignStop stop_;
 
   double k0_ = 0;        // wanted continuity at minimum supply
@@ -353,7 +353,12 @@ bool Solver::Windings() {
 
 }  // namespace
 
-Solution Solve(const DesignInputs& in) { return Solver(in).Run(); }
+Solution Solve(const DesignInputs& in) {
+  Solution solution{DesignResult{}};
+  Solver solver(in, solution.result());
+  if (!solver.Run()) solution = std::move(solver.stop());
+  return solution;
+}
 
 OperatingPoint PointAt(const Primary& p, double bus) {
   OperatingPoint o;
