@@ -148,9 +148,9 @@ QColor WindingColour(int row) {
   return colours[static_cast<std::size_t>(row) % colours.size()];
 }
 
-// ---- WindingTableModel -----------------------------------------------------
+// ---- AnalysisTableModel ----------------------------------------------------
 
-void WindingTableModel::SetAnalysis(const Analysis* analysis) {
+void AnalysisTableModel::SetAnalysis(const Analysis* analysis) {
   beginResetModel();
   if (analysis) {
     analysis_ = *analysis;
@@ -159,6 +159,8 @@ void WindingTableModel::SetAnalysis(const Analysis* analysis) {
   }
   endResetModel();
 }
+
+// ---- WindingTableModel -----------------------------------------------------
 
 int WindingTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() || !analysis_ ? 0 : static_cast<int>(analysis_->windings.size());
@@ -187,16 +189,6 @@ QVariant WindingTableModel::headerData(int section, Qt::Orientation orientation,
 }
 
 // ---- CornerTableModel --------------------------------------------------------
-
-void CornerTableModel::SetAnalysis(const Analysis* analysis) {
-  beginResetModel();
-  if (analysis) {
-    analysis_ = *analysis;
-  } else {
-    analysis_.reset();
-  }
-  endResetModel();
-}
 
 int CornerTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() || !analysis_ ? 0 : static_cast<int>(CornerRows().size());

@@ -23,24 +23,8 @@ QString SignificantText(double value);
 // The colour a winding is drawn and listed in.
 QColor WindingColour(int row);
 
-class WindingTableModel : public QAbstractTableModel {
-  Q_OBJECT
-
- public:
-  using QAbstractTableModel::QAbstractTableModel;
-
-  void SetAnalysis(const Analysis* analysis);  // nullptr: empty
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
- private:
-  std::optional<Analysis> analysis_;
-};
-
-class CornerTableModel : public QAbstractTableModel {
+// A table over one analysis, which it keeps a copy of; nullptr empties it.
+class AnalysisTableModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
@@ -48,13 +32,32 @@ class CornerTableModel : public QAbstractTableModel {
 
   void SetAnalysis(const Analysis* analysis);
 
+ protected:
+  std::optional<Analysis> analysis_;
+};
+
+class WindingTableModel : public AnalysisTableModel {
+  Q_OBJECT
+
+ public:
+  using AnalysisTableModel::AnalysisTableModel;
+
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+};
 
- private:
-  std::optional<Analysis> analysis_;
+class CornerTableModel : public AnalysisTableModel {
+  Q_OBJECT
+
+ public:
+  using AnalysisTableModel::AnalysisTableModel;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 };
 
 }  // namespace quenmar::ui
