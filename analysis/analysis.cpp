@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "analysis/copper_loss.h"
+#include "calc/ring.h"
 
 namespace quenmar {
 namespace {
@@ -13,8 +14,6 @@ namespace {
 Failure<AnalysisReason> Refusal(AnalysisReason reason, std::string subject = {}) {
   return {reason, 0, std::move(subject), {}};
 }
-
-bool Positive(double v) { return std::isfinite(v) && v > 0; }
 
 // Dowell's factor of a placed winding: its layer count, and the porosity of
 // its first layer (the turns' share of that layer's circumference).
@@ -38,19 +37,8 @@ Status<AnalysisReason> CheckSettings(const AnalysisSettings& s) {
 }
 
 Status<AnalysisReason> CheckRing(const CoreDimensions& core) {
-  struct Value {
-    const char* key;
-    bool ok;
-  };
-  const Value values[] = {
-      {"ID", Positive(core.ID)},
-      {"OD", Positive(core.OD) && core.OD > core.ID},
-      {"H", Positive(core.H)},
-      {"Ae", Positive(core.Ae)},
-      {"le", Positive(core.le)},
-  };
-  for (const Value& v : values)
-    if (!v.ok) return Refusal(AnalysisReason::NotARing, v.key);
+  if (const std::optional<RingValue> value = FirstNonRingValue(core))
+    return Refusal(AnalysisReason::NotARing, std::string(RingValueSymbol(*value)));
   return {};
 }
 
@@ -132,8 +120,8 @@ std::vector<Concern> Concerns(const Analysis& a) {
   }
   if (!a.fillWithinLimit) c.push_back(Concern::FillOverLimit);
   const auto any = [&](auto pred) { return std::any_of(a.corners.begin(), a.corners.end(), pred); };
-  if (any([](const Corner& k) { return !k.valid; })) c.push_back(Concern::CornerInvalid);
-  if (any([](const Corner& k) { return k.valid && !k.muRetained; })) c.push_back(Concern::BeyondCurve);
+  if (any([](const ToleranceCorner& k) { return !k.valid; })) c.push_back(Concern::CornerInvalid);
+  if (any([](const ToleranceCorner& k) { return k.valid && !k.muRetained; })) c.push_back(Concern::BeyondCurve);
   return c;
 }
 

@@ -36,9 +36,8 @@ enum class AnalysisReason : std::uint8_t {
 std::string Message(const Failure<AnalysisReason>& failure);
 
 Status<AnalysisReason> CheckSettings(const AnalysisSettings& settings);
-// The build and the surface need a real ring: OD > ID > 0, H, Ae, le > 0,
-// all finite. The calculation itself needs only ID, Ae and le, so a library
-// entry with placeholder OD or H still solves.
+// The build and the surface need a real ring (IsRing); the refusal names
+// the first value that is not.
 Status<AnalysisReason> CheckRing(const CoreDimensions& core);
 
 // Copper of a winding at the windings' temperature.
@@ -77,7 +76,7 @@ struct Analysis {
   bool fillWithinLimit = false;
   double coreLoss = 0;  // [W] the run's
   std::optional<ThermalResult> thermal;  // none when a winding does not fit
-  std::array<Corner, kCornerCount> corners;  // at 1 - t, 1, 1 + t
+  std::array<ToleranceCorner, kCornerCount> corners;  // at 1 - t, 1, 1 + t
 
   bool fits() const { return !misfit.has_value(); }
 };

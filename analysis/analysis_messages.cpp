@@ -35,7 +35,7 @@ std::string_view RingValueText(std::string_view key) {
 }
 
 // "При AL на 8 % меньше номинального" / "... больше ..." / "При номинальном AL"
-std::string CornerText(const Corner& c) {
+std::string CornerText(const ToleranceCorner& c) {
   if (c.factor == 1) return "При номинальном AL";
   const double percent = std::abs(c.factor - 1) * 100;
   const bool whole = std::abs(percent - std::round(percent)) < 1e-9;
@@ -104,11 +104,11 @@ std::string VerdictMessage(const Analysis& a) {
             Fixed(a.settings.fillLimit, 2) + ": намотать вручную будет трудно.");
         break;
       case Concern::CornerInvalid:
-        for (const Corner& k : a.corners)
+        for (const ToleranceCorner& k : a.corners)
           if (!k.valid) add(CornerText(k) + " преобразователь не работает на минимальном питании.");
         break;
       case Concern::BeyondCurve:
-        for (const Corner& k : a.corners)
+        for (const ToleranceCorner& k : a.corners)
           if (k.valid && !k.muRetained)
             add(CornerText(k) + " пиковая напряженность поля " + Fixed(k.Hpk, 0) +
                 " А/м выходит за кривую материала.");

@@ -40,18 +40,6 @@ double CopperLoss(double Rdc, double FR, double Irms, double Idc) {
   return dc * Rdc + ripple * Rdc * FR;
 }
 
-double WoundSurface(const CoreDimensions& core, int stack, double build) {
-  const double od = core.OD + 2 * build;
-  const double id = std::max(core.ID - 2 * build, 0.0);
-  const double h = core.H * stack + 2 * build;
-  constexpr double pi = std::numbers::pi;
-  return (pi / 2 * (od * od - id * id) + pi * (od + id) * h) / 100;  // [mm2] -> [cm2]
-}
-
-double TemperatureRise(double loss, double surface) {
-  return std::pow(1000 * loss / surface, kRiseExponent);
-}
-
 ThermalBalance SolveThermal(std::span<const HeatedWinding> windings, double coreLoss, double surface,
                             double ambient) {
   ThermalBalance t;

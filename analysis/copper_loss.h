@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc/design.h"
+#include "calc/ring.h"
 #include "calc/wire.h"
 
 namespace quenmar {
@@ -27,14 +28,6 @@ double DowellFactor(double Delta, int layers);
 // Irms [A]: Idc^2 Rdc + (Irms^2 - Idc^2) Rdc FR, the ripple part never
 // below 0.
 double CopperLoss(double Rdc, double FR, double Irms, double Idc);
-
-// Outer surface [cm2] of a stack of rings under a build [mm] of windings.
-double WoundSurface(const CoreDimensions& core, int stack, double build);
-
-// Temperature rise [K] of a wound core dissipating loss [W] from surface [cm2]:
-// (loss [mW] / surface [cm2])^0.833.
-inline constexpr double kRiseExponent = 0.833;
-double TemperatureRise(double loss, double surface);
 
 // A winding's part in the thermal balance.
 struct HeatedWinding {

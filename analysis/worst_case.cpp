@@ -4,8 +4,8 @@
 
 namespace quenmar {
 
-Corner CornerAt(const DesignInputs& inputs, const DesignResult& r, double factor) {
-  Corner c;
+ToleranceCorner CornerAt(const DesignInputs& inputs, const DesignResult& r, double factor) {
+  ToleranceCorner c;
   c.factor = factor;
   if (!inputs.material) return c;  // a solved design always has one
   const Primary primary{r.reflected, r.L1 * factor, inputs.F, r.energy};
@@ -35,7 +35,7 @@ Corner CornerAt(const DesignInputs& inputs, const DesignResult& r, double factor
     valid = valid && std::isfinite(p.duty) && p.duty < 1 && std::isfinite(p.continuity) &&
             std::isfinite(p.Ipk) && std::isfinite(p.Iin) && std::isfinite(p.I1rms);
   if (!valid) {
-    Corner invalid;
+    ToleranceCorner invalid;
     invalid.factor = factor;
     return invalid;
   }
@@ -43,7 +43,7 @@ Corner CornerAt(const DesignInputs& inputs, const DesignResult& r, double factor
   return c;
 }
 
-std::array<Corner, kCornerCount> WorstCase(const DesignInputs& inputs, const DesignResult& result,
+std::array<ToleranceCorner, kCornerCount> WorstCase(const DesignInputs& inputs, const DesignResult& result,
                                            double tolerance) {
   return {CornerAt(inputs, result, 1 - tolerance), CornerAt(inputs, result, 1),
           CornerAt(inputs, result, 1 + tolerance)};

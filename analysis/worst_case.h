@@ -10,7 +10,7 @@
 
 namespace quenmar {
 
-struct Corner {
+struct ToleranceCorner {
   double factor = 1;  // L1 / the run's L1
   // False when the minimum-supply passes leave no voltage across the primary,
   // the duty cycle reaches 1 or a number is not finite; nothing below is set then.
@@ -30,11 +30,11 @@ struct Corner {
 
 // The design of result (solved from inputs) with the run's L1 times factor,
 // by the run's own operating-point formulas.
-Corner CornerAt(const DesignInputs& inputs, const DesignResult& result, double factor);
+ToleranceCorner CornerAt(const DesignInputs& inputs, const DesignResult& result, double factor);
 
 // The corners at (1 - tolerance), 1 and (1 + tolerance) times the run's L1.
 inline constexpr std::size_t kCornerCount = 3;
-std::array<Corner, kCornerCount> WorstCase(const DesignInputs& inputs, const DesignResult& result,
+std::array<ToleranceCorner, kCornerCount> WorstCase(const DesignInputs& inputs, const DesignResult& result,
                                            double tolerance);
 
 }  // namespace quenmar

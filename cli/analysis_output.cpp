@@ -44,7 +44,7 @@ class InlineObject {
   bool first_ = true;
 };
 
-std::string PointsJson(const Corner& c, const std::function<double(const OperatingPoint&)>& get) {
+std::string PointsJson(const ToleranceCorner& c, const std::function<double(const OperatingPoint&)>& get) {
   const auto value = [&](SupplyPoint p) { return c.valid ? JsonNumber(get(c.At(p))) : "null"; };
   return InlineObject()
       .Add("min", value(SupplyPoint::Min))
@@ -83,7 +83,7 @@ std::string WindingJson(const WindingAnalysis& w) {
       .Close();
 }
 
-std::string CornerJson(const Corner& c) {
+std::string CornerJson(const ToleranceCorner& c) {
   const auto number = [&](double v) { return c.valid ? JsonNumber(v) : "null"; };
   return InlineObject()
       .Add("L_factor", JsonNumber(c.factor))
@@ -177,7 +177,7 @@ std::string Percent(double fraction) {
   return Fixed(percent, std::abs(percent - std::round(percent)) < 1e-9 ? 0 : 1);
 }
 
-std::string CornerCaption(const Corner& c) {
+std::string CornerCaption(const ToleranceCorner& c) {
   if (c.factor == 1) return "номинал";
   return (c.factor < 1 ? "−" : "+") + Percent(std::abs(c.factor - 1)) + " %";
 }
@@ -221,31 +221,31 @@ void AppendTotals(std::string& out, const Analysis& a) {
 void AppendCorners(std::string& out, const Analysis& a) {
   TextTable t;
   std::vector<std::string> head{"Допуск AL"};
-  for (const Corner& c : a.corners) head.push_back(CornerCaption(c));
+  for (const ToleranceCorner& c : a.corners) head.push_back(CornerCaption(c));
   t.Row(std::move(head));
-  const auto row = [&](std::string caption, const std::function<std::string(const Corner&)>& cell) {
+  const auto row = [&](std::string caption, const std::function<std::string(const ToleranceCorner&)>& cell) {
     std::vector<std::string> cells{std::move(caption)};
-    for (const Corner& c : a.corners) cells.push_back(c.valid ? cell(c) : "—");
+    for (const ToleranceCorner& c : a.corners) cells.push_back(c.valid ? cell(c) : "—");
     t.Row(std::move(cells));
   };
   {
     std::vector<std::string> cells{"L1, мкГн"};
-    for (const Corner& c : a.corners) cells.push_back(c.valid ? Fixed(c.L1, 1) : "не работает");
+    for (const ToleranceCorner& c : a.corners) cells.push_back(c.valid ? Fixed(c.L1, 1) : "не работает");
     t.Row(std::move(cells));
   }
   for (std::size_t p = 0; p < kSupplyPointCount; ++p)
-    row(std::string("D при ") + kPointNames[p], [p](const Corner& c) { return Fixed(c.points[p].duty, 3); });
+    row(std::string("D при ") + kPointNames[p], [p](const ToleranceCorner& c) { return Fixed(c.points[p].duty, 3); });
   for (std::size_t p = 0; p < kSupplyPointCount; ++p)
     row(std::string("Kc при ") + kPointNames[p] + ", %",
-        [p](const Corner& c) { return Fixed(100 * c.points[p].continuity, 1); });
+        [p](const ToleranceCorner& c) { return Fixed(100 * c.points[p].continuity, 1); });
   for (std::size_t p = 0; p < kSupplyPointCount; ++p)
     row(std::string("Ipk при ") + kPointNames[p] + ", А",
-        [p](const Corner& c) { return Fixed(c.points[p].Ipk, 3); });
-  row("Bpk, Тл", [](const Corner& c) { return Fixed(c.Bpk, 3); });
-  row("Hpk, А/м", [](const Corner& c) { return Fixed(c.Hpk, 0); });
+        [p](const ToleranceCorner& c) { return Fixed(c.points[p].Ipk, 3); });
+  row("Bpk, Тл", [](const ToleranceCorner& c) { return Fixed(c.Bpk, 3); });
+  row("Hpk, А/м", [](const ToleranceCorner& c) { return Fixed(c.Hpk, 0); });
   row("μ/μнач при Hpk",
-      [](const Corner& c) { return c.muRetained ? Fixed(*c.muRetained, 3) : std::string("за кривой"); });
-  row("Потери в сердечнике, Вт", [](const Corner& c) { return Significant(c.coreLoss); });
+      [](const ToleranceCorner& c) { return c.muRetained ? Fixed(*c.muRetained, 3) : std::string("за кривой"); });
+  row("Потери в сердечнике, Вт", [](const ToleranceCorner& c) { return Significant(c.coreLoss); });
   out += t.Render();
 }
 

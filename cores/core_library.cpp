@@ -270,12 +270,6 @@ Result<std::size_t, LibraryError> SelectProjectCore(const CCoreLibrary& library,
   return i;
 }
 
-bool IsPhysicalRing(const CoreDimensions& d) {
-  const auto positive = [](double v) { return std::isfinite(v) && v > 0; };
-  return positive(d.ID) && positive(d.OD) && d.OD > d.ID && positive(d.H) && positive(d.Ae) &&
-         positive(d.le);
-}
-
 Status<LibraryError> CheckNewCoreData(const CoreRecord& core) {
   struct Check {
     std::string_view key;

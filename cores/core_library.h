@@ -115,10 +115,6 @@ class CCoreLibrary {
 // this check is for what a user adds.
 Status<LibraryError> CheckNewCoreData(const CoreRecord& core);
 
-// Whether a library entry can be taken as a ring by what needs its outer
-// diameter and height (the calculation itself needs only ID, Ae and le).
-bool IsPhysicalRing(const CoreDimensions& dims);
-
 // Names sorted as the core list shows them (case-insensitive, Cyrillic included).
 std::vector<std::string> SortedNames(std::vector<std::string> names);
 // Index in the sorted list of the first name that begins with name (ignoring

@@ -7,28 +7,28 @@ namespace quenmar {
 namespace {
 
 // Exact integrals of v and v^2 over one linear piece from (t0, a) to (t1, b).
-double PieceIntegral(const Corner& c0, const Corner& c1) {
+double PieceIntegral(const WaveCorner& c0, const WaveCorner& c1) {
   return 0.5 * (c0.value + c1.value) * (c1.t - c0.t);
 }
-double PieceSquareIntegral(const Corner& c0, const Corner& c1) {
+double PieceSquareIntegral(const WaveCorner& c0, const WaveCorner& c1) {
   const double a = c0.value, b = c1.value;
   return (a * a + a * b + b * b) / 3 * (c1.t - c0.t);
 }
 
-double LargestMagnitude(const std::vector<Corner>& corners) {
+double LargestMagnitude(const std::vector<WaveCorner>& corners) {
   double m = 0;
-  for (const Corner& c : corners) m = std::max(m, std::abs(c.value));
+  for (const WaveCorner& c : corners) m = std::max(m, std::abs(c.value));
   return m;
 }
 
-Corner Scaled(const Corner& c, double period, double scale) {
+WaveCorner Scaled(const WaveCorner& c, double period, double scale) {
   return {c.t / period, c.value / scale};
 }
 
 // The fraction of the piece first, kept within it: a product of a large swing
 // and a long time would overflow, and a weighted mean never leaves the two
 // corners' range.
-double Interpolate(const Corner& c0, const Corner& c1, double t) {
+double Interpolate(const WaveCorner& c0, const WaveCorner& c1, double t) {
   if (!(c1.t > c0.t)) return c1.value;
   const double f = std::clamp((t - c0.t) / (c1.t - c0.t), 0.0, 1.0);
   return c0.value * (1 - f) + c1.value * f;
@@ -85,7 +85,7 @@ double Waveform::Rms() const {
 
 double Waveform::Peak() const {
   double peak = corners.empty() ? 0 : corners.front().value;
-  for (const Corner& c : corners) peak = std::max(peak, c.value);
+  for (const WaveCorner& c : corners) peak = std::max(peak, c.value);
   return peak;
 }
 

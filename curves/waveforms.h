@@ -15,7 +15,7 @@
 
 namespace quenmar {
 
-struct Corner {
+struct WaveCorner {
   double t = 0;      // [us] from the start of the on-time
   double value = 0;  // in the waveform's unit
 };
@@ -24,7 +24,7 @@ struct Corner {
 // t = period; a step is two corners at one time (the value before it, then
 // the value after it). Between the corners the value is linear.
 struct Waveform {
-  std::vector<Corner> corners;
+  std::vector<WaveCorner> corners;
   double period = 0;  // [us]
 
   // The value at t in [0, period]; at a step, the value after it.

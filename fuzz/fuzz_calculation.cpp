@@ -81,7 +81,7 @@ void CheckAnalysis(const quenmar::CalcOutcome& outcome) {
     else Check(placed < turns);
   }
   Check(a.fits() == a.thermal.has_value());
-  for (const quenmar::Corner& c : a.corners)
+  for (const quenmar::ToleranceCorner& c : a.corners)
     if (c.valid)
       for (const quenmar::OperatingPoint& p : c.points) Check(std::isfinite(p.Ipk) && p.duty < 1);
 }

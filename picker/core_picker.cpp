@@ -1,10 +1,10 @@
 #include "picker/core_picker.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <string_view>
 #include <unordered_map>
+
+#include "calc/ring.h"
 
 namespace quenmar {
 namespace {
@@ -57,19 +57,6 @@ DesignInputs CandidateInputs(const DesignInputs& base, const CoreDimensions& cor
   return in;
 }
 
-double StackSurface(const CoreDimensions& core, int stack) {
-  constexpr double kMm2PerCm2 = 100.0;
-  const double faces = std::numbers::pi / 2 * (core.OD * core.OD - core.ID * core.ID);
-  const double walls = std::numbers::pi * (core.OD + core.ID) * core.H * stack;
-  return (faces + walls) / kMm2PerCm2;
-}
-
-double CoreRise(double coreLoss, double surface) {
-  if (coreLoss == 0) return 0;
-  constexpr double kMwPerW = 1000.0;
-  return std::pow(kMwPerW * coreLoss / surface, kRiseExponent);
-}
-
 Ranking RankCores(const DesignInputs& base, std::span<const LibraryCore> cores,
                   const PickerSettings& settings, const SweepProgress& progress) {
   Ranking ranking;
@@ -77,7 +64,7 @@ Ranking RankCores(const DesignInputs& base, std::span<const LibraryCore> cores,
   DesignInputs in = base;
   for (std::size_t c = 0; c < cores.size(); ++c) {
     const LibraryCore& core = cores[c];
-    if (!IsPhysicalRing(core.dims)) {
+    if (!IsRing(core.dims)) {
       ++n.skipped;
     } else {
       in.core = core.dims;
@@ -93,8 +80,8 @@ Ranking RankCores(const DesignInputs& base, std::span<const LibraryCore> cores,
           Candidate candidate;
           if (solution.ok()) {
             const DesignResult& r = solution.result();
-            candidate.surface = StackSurface(core.dims, stack);
-            candidate.rise = CoreRise(r.coreLoss, candidate.surface);
+            candidate.surface = WoundSurface(core.dims, stack, 0);  // bare
+            candidate.rise = TemperatureRise(r.coreLoss, candidate.surface);
             // Written so that an undefined number fails its rule.
             verdict = !(r.Kw <= settings.maxFill)           ? Verdict::Fill
                       : !(candidate.rise <= settings.maxRise) ? Verdict::Rise

@@ -24,9 +24,6 @@ inline constexpr int kDefaultMaxStack = 3;
 // The most rings a stack is tried with: beyond it the sweep only grows.
 inline constexpr int kMaxStack = 10;
 inline constexpr double kDefaultMaxRise = 40.0;  // [K]
-// Temperature rise of a core in still air from its loss per surface:
-// dT [K] = (P [mW] / A [cm2]) ^ 0.833.
-inline constexpr double kRiseExponent = 0.833;
 
 // What the feasible candidates are ordered by; the second key breaks ties of
 // the first, and equal pairs keep the sweep's order (core, material, stack).
@@ -84,7 +81,7 @@ struct RankCounts {
   std::size_t stopped = 0;  // the run stopped
   std::size_t fill = 0;     // window fill above the limit
   std::size_t rise = 0;     // temperature rise above the limit
-  // Library cores not tried because their data are no ring (IsPhysicalRing).
+  // Library cores not tried because their data are no ring (IsRing).
   std::size_t skipped = 0;
 };
 
@@ -108,13 +105,6 @@ std::vector<LibraryCore> SweepCores(const CCoreLibrary& library);
 // user had chosen them in the window.
 DesignInputs CandidateInputs(const DesignInputs& base, const CoreDimensions& core,
                              std::size_t material, int stack);
-
-// Bare surface of a stack of rings [cm2]: both faces and both walls, from
-// the dimensions [mm].
-double StackSurface(const CoreDimensions& core, int stack);
-// Temperature rise [K] of a core dissipating coreLoss [W] over surface [cm2];
-// 0 without loss.
-double CoreRise(double coreLoss, double surface);
 
 // The whole sweep: cores in the given order, then materials in catalogue
 // order, then stacks 1 ... maxStack. base holds the design's inputs (the

@@ -131,7 +131,7 @@ QScatterSeries* Markers(const QString& name, const QString& tipName, const QColo
 void AppendCorners(QXYSeries& s, const Waveform& w) {
   QList<QPointF> points;
   points.reserve(static_cast<qsizetype>(w.corners.size()));
-  for (const Corner& c : w.corners) points.append({c.t, c.value});
+  for (const WaveCorner& c : w.corners) points.append({c.t, c.value});
   s.replace(points);
 }
 

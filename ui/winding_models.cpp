@@ -74,10 +74,10 @@ const std::array<WindingColumn, 11>& WindingColumns() {
 
 struct CornerRow {
   const char* caption;  // UTF-8
-  std::function<std::pair<QString, std::optional<double>>(const Corner&)> cell;  // valid corners only
+  std::function<std::pair<QString, std::optional<double>>(const ToleranceCorner&)> cell;  // valid corners only
 };
 
-std::pair<QString, std::optional<double>> PointCell(const Corner& c, SupplyPoint p,
+std::pair<QString, std::optional<double>> PointCell(const ToleranceCorner& c, SupplyPoint p,
                                                     double OperatingPoint::*member, double scale,
                                                     int decimals) {
   const double v = c.At(p).*member;
@@ -87,23 +87,23 @@ std::pair<QString, std::optional<double>> PointCell(const Corner& c, SupplyPoint
 const std::array<CornerRow, 14>& CornerRows() {
   using P = SupplyPoint;
   static const std::array<CornerRow, 14> rows{{
-      {"L1, мкГн", [](const Corner& c) { return Num(c.L1, Fixed(c.L1, 1)); }},
-      {"D при Uмин", [](const Corner& c) { return PointCell(c, P::Min, &OperatingPoint::duty, 1, 3); }},
-      {"D при Uном", [](const Corner& c) { return PointCell(c, P::Nom, &OperatingPoint::duty, 1, 3); }},
-      {"D при Uмакс", [](const Corner& c) { return PointCell(c, P::Max, &OperatingPoint::duty, 1, 3); }},
-      {"Kc при Uмин, %", [](const Corner& c) { return PointCell(c, P::Min, &OperatingPoint::continuity, 100, 1); }},
-      {"Kc при Uном, %", [](const Corner& c) { return PointCell(c, P::Nom, &OperatingPoint::continuity, 100, 1); }},
-      {"Kc при Uмакс, %", [](const Corner& c) { return PointCell(c, P::Max, &OperatingPoint::continuity, 100, 1); }},
-      {"Ipk при Uмин, А", [](const Corner& c) { return PointCell(c, P::Min, &OperatingPoint::Ipk, 1, 3); }},
-      {"Ipk при Uном, А", [](const Corner& c) { return PointCell(c, P::Nom, &OperatingPoint::Ipk, 1, 3); }},
-      {"Ipk при Uмакс, А", [](const Corner& c) { return PointCell(c, P::Max, &OperatingPoint::Ipk, 1, 3); }},
-      {"Bpk, Тл", [](const Corner& c) { return Num(c.Bpk, Fixed(c.Bpk, 3)); }},
-      {"Hpk, А/м", [](const Corner& c) { return Num(c.Hpk, Fixed(c.Hpk, 0)); }},
+      {"L1, мкГн", [](const ToleranceCorner& c) { return Num(c.L1, Fixed(c.L1, 1)); }},
+      {"D при Uмин", [](const ToleranceCorner& c) { return PointCell(c, P::Min, &OperatingPoint::duty, 1, 3); }},
+      {"D при Uном", [](const ToleranceCorner& c) { return PointCell(c, P::Nom, &OperatingPoint::duty, 1, 3); }},
+      {"D при Uмакс", [](const ToleranceCorner& c) { return PointCell(c, P::Max, &OperatingPoint::duty, 1, 3); }},
+      {"Kc при Uмин, %", [](const ToleranceCorner& c) { return PointCell(c, P::Min, &OperatingPoint::continuity, 100, 1); }},
+      {"Kc при Uном, %", [](const ToleranceCorner& c) { return PointCell(c, P::Nom, &OperatingPoint::continuity, 100, 1); }},
+      {"Kc при Uмакс, %", [](const ToleranceCorner& c) { return PointCell(c, P::Max, &OperatingPoint::continuity, 100, 1); }},
+      {"Ipk при Uмин, А", [](const ToleranceCorner& c) { return PointCell(c, P::Min, &OperatingPoint::Ipk, 1, 3); }},
+      {"Ipk при Uном, А", [](const ToleranceCorner& c) { return PointCell(c, P::Nom, &OperatingPoint::Ipk, 1, 3); }},
+      {"Ipk при Uмакс, А", [](const ToleranceCorner& c) { return PointCell(c, P::Max, &OperatingPoint::Ipk, 1, 3); }},
+      {"Bpk, Тл", [](const ToleranceCorner& c) { return Num(c.Bpk, Fixed(c.Bpk, 3)); }},
+      {"Hpk, А/м", [](const ToleranceCorner& c) { return Num(c.Hpk, Fixed(c.Hpk, 0)); }},
       {"μ/μнач при Hpk",
-       [](const Corner& c) {
+       [](const ToleranceCorner& c) {
          return c.muRetained ? Num(*c.muRetained, Fixed(*c.muRetained, 3)) : Text(QStringLiteral("за кривой"));
        }},
-      {"Потери в сердечнике, Вт", [](const Corner& c) { return Num(c.coreLoss, Significant(c.coreLoss)); }},
+      {"Потери в сердечнике, Вт", [](const ToleranceCorner& c) { return Num(c.coreLoss, Significant(c.coreLoss)); }},
   }};
   return rows;
 }
@@ -113,7 +113,7 @@ QString Percent(double fraction) {
   return Fixed(percent, std::abs(percent - std::round(percent)) < 1e-9 ? 0 : 1);
 }
 
-QString CornerCaption(const Corner& c) {
+QString CornerCaption(const ToleranceCorner& c) {
   if (c.factor == 1) return QStringLiteral("AL номинал");
   return QStringLiteral("AL %1%2 %").arg(c.factor < 1 ? QStringLiteral("−") : QStringLiteral("+"),
                                          Percent(std::abs(c.factor - 1)));
@@ -200,7 +200,7 @@ int CornerTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant CornerTableModel::data(const QModelIndex& index, int role) const {
   if (!analysis_ || !index.isValid()) return {};
-  const Corner& c = analysis_->corners[static_cast<std::size_t>(index.column())];
+  const ToleranceCorner& c = analysis_->corners[static_cast<std::size_t>(index.column())];
   if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
   const std::size_t row = static_cast<std::size_t>(index.row());
   if (!c.valid) {

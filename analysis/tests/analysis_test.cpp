@@ -10,6 +10,7 @@
 #include "analysis/analysis.h"
 #include "calc/tests/worked_example.h"
 #include "analysis/copper_loss.h"
+#include "calc/ring.h"
 #include "cores/core_library.h"
 
 namespace quenmar {
@@ -92,7 +93,7 @@ TEST_F(WorkedExampleAnalysis, NamesTheCoreValueARingLacks) {
     inputs = WorkedExample();
     c.change(inputs.core);
     Solve();
-    EXPECT_FALSE(IsPhysicalRing(inputs.core)) << c.name;
+    EXPECT_FALSE(IsRing(inputs.core)) << c.name;
     const auto a = Analyze(inputs, result, {});
     ASSERT_FALSE(a.ok()) << c.name;
     EXPECT_EQ(a.failure().reason, AnalysisReason::NotARing) << c.name;
@@ -109,7 +110,7 @@ TEST(CheckRing, AgreesWithTheLibrarysRingCheck) {
   cores.push_back({10.5, 5, 0, 0, 7});  // a placeholder entry: no H, no Ae
   cores.push_back({0, 5, 3, 10, 20});
   cores.push_back({5, 5, 3, 10, 20});
-  for (const CoreDimensions& c : cores) EXPECT_EQ(CheckRing(c).ok(), IsPhysicalRing(c)) << c.OD;
+  for (const CoreDimensions& c : cores) EXPECT_EQ(CheckRing(c).ok(), IsRing(c)) << c.OD;
 }
 
 // The windings of the worked example on D 27,69 (ID 14.1, OD 27.69, H 11.99):
@@ -222,7 +223,7 @@ TEST_F(WorkedExampleAnalysis, MiddleCornerIsTheRunBitForBit) {
     m.set(inputs);
     Solve();
     const Analysis a = Analyzed();
-    const Corner& c = a.corners[1];
+    const ToleranceCorner& c = a.corners[1];
     ASSERT_TRUE(c.valid) << m.name;
     EXPECT_EQ(c.factor, 1) << m.name;
     EXPECT_EQ(c.L1, result.L1) << m.name;
@@ -245,7 +246,7 @@ TEST_F(WorkedExampleAnalysis, MiddleCornerIsTheRunBitForBit) {
 
 TEST_F(WorkedExampleAnalysis, CornersMoveWithTheInductance) {
   const Analysis a = Analyzed();
-  const Corner &low = a.corners[0], &mid = a.corners[1], &high = a.corners[2];
+  const ToleranceCorner &low = a.corners[0], &mid = a.corners[1], &high = a.corners[2];
   EXPECT_EQ(low.L1, result.L1 * 0.92);
   EXPECT_EQ(high.L1, result.L1 * 1.08);
   // H_pk = 1000 * 151 * 0.96369 / 63.5 = 2291.6 A/m; on the 60u Kool Mu curve
@@ -281,7 +282,7 @@ TEST_F(WorkedExampleAnalysis, CornersBeyondTheCurveOrUnableToRun) {
   EXPECT_TRUE(far.corners[2].muRetained.has_value());
 
   const Analysis broken = Analyzed({40, 0.999999, 0.4});
-  const Corner& c = broken.corners[0];
+  const ToleranceCorner& c = broken.corners[0];
   EXPECT_FALSE(c.valid);
   EXPECT_EQ(c.L1, 0);
   EXPECT_EQ(c.At(SupplyPoint::Min).Ipk, 0);

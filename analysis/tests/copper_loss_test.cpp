@@ -57,17 +57,6 @@ TEST(CopperLoss, DcPartPlusRipplePartTimesFR) {
   EXPECT_DOUBLE_EQ(CopperLoss(0.5, 3, 0.9, 1), 0.5);
 }
 
-TEST(WoundSurface, IsTheOuterSurfaceOfTheWoundStack) {
-  // OD 20, ID 10, H 5 bare: pi/2 (400 - 100) + pi 30 * 5 = 300 pi mm2 = 9.42478 cm2.
-  EXPECT_NEAR(WoundSurface({20, 10, 5, 1, 1}, 1, 0), 3 * std::numbers::pi, 1e-12);
-  // Build 1 mm on two rings: OD 22, ID 8, H 12:
-  // pi/2 (484 - 64) + pi 30 * 12 = 570 pi mm2.
-  EXPECT_NEAR(WoundSurface({20, 10, 5, 1, 1}, 2, 1), 5.7 * std::numbers::pi, 1e-12);
-  // A build past the hole leaves no hole: ID_w = 0.
-  // OD 32, H 17: pi/2 * 1024 + pi 32 * 17 = 1056 pi mm2.
-  EXPECT_NEAR(WoundSurface({20, 10, 5, 1, 1}, 1, 6), 10.56 * std::numbers::pi, 1e-12);
-}
-
 // A winding whose loss at 20 °C is 1 W at 1 A (no ripple, so FR does not count).
 HeatedWinding OneOhmWinding(double current) {
   // R20 = 1.724e-5 * L / (pi 0.25 / 4) = 1 Ohm for L = pi 0.25 / 4 / 1.724e-5 mm.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "calc/ring.h"
+
 namespace quenmar {
 namespace {
 
@@ -156,7 +158,7 @@ TEST_F(LibraryFile, ShippedCoresAreTypedOnce) {
   EXPECT_EQ(core->dims, (CoreDimensions{27.69, 14.10, 11.99, 65.4, 63.5}));
   EXPECT_EQ(core->text[0], "27.69");
   // Every shipped core is a ring the picker and the winding analysis can use.
-  for (const LibraryCore& c : lib.Cores()) EXPECT_TRUE(IsPhysicalRing(c.dims)) << c.name;
+  for (const LibraryCore& c : lib.Cores()) EXPECT_TRUE(IsRing(c.dims)) << c.name;
 }
 
 TEST(CoreTypes, FollowEveryEditAndTheNumberRule) {
@@ -165,7 +167,7 @@ TEST(CoreTypes, FollowEveryEditAndTheNumberRule) {
   // A decimal comma reads as a point; a text that is no number, or none, is 0.
   EXPECT_EQ(lib.Find("A")->dims, (CoreDimensions{10.5, 5, 0, 0, 7}));
   EXPECT_EQ(lib.Find("A"), &lib.Cores().front());  // the first of a repeated name
-  EXPECT_FALSE(IsPhysicalRing(lib.Find("A")->dims));
+  EXPECT_FALSE(IsRing(lib.Find("A")->dims));
 
   ASSERT_TRUE(lib.AddCore({"B", "20", "10", "5", "30", "40"}).ok());
   ASSERT_NE(lib.Find("B"), nullptr);

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "calc/ring.h"
+
 #include "calc/calculation.h"
 #include "picker/rank_texts.h"
 #include "project/project_file.h"
@@ -54,21 +56,6 @@ std::vector<std::string> Names(const Ranking& ranking) {
 }
 
 std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
-
-TEST(StackSurface, IsBothFacesAndBothWallsOfTheStack) {
-  // D 27,69 stacked twice: faces pi/2 (27.69^2 - 14.1^2) = 892.096 mm2, walls
-  // pi (27.69 + 14.1) 11.99 * 2 = 3148.266 mm2; 40.4036 cm2 together.
-  EXPECT_NEAR(StackSurface({27.69, 14.1, 11.99, 65.4, 63.5}, 2), 40.403623, 1e-6);
-  // One ring 10 x 0 x 0 would be two discs: pi/2 * 100 mm2.
-  EXPECT_NEAR(StackSurface({10, 0, 0, 1, 1}, 1), std::numbers::pi / 2, 1e-12);
-}
-
-TEST(CoreRise, FollowsLossPerSurface) {
-  // (1000 * 0.5 W / 20 cm2)^0.833 = 25^0.833 = 14.6044 K
-  EXPECT_NEAR(CoreRise(0.5, 20), 14.604410, 1e-6);
-  EXPECT_EQ(CoreRise(0, 20), 0.0);
-  EXPECT_TRUE(std::isnan(CoreRise(-0.1, 20)));  // an undefined rise fails any limit
-}
 
 TEST(RankKeyByName, KnowsTheThreeKeys) {
   EXPECT_EQ(RankKeyByName("volume"), RankKey::Volume);
@@ -198,8 +185,8 @@ TEST_F(SmallLibrary, StacksAndMaterialsComeAsChosen) {
     const LibraryCore& core = cores[c.coreIndex];
     EXPECT_EQ(core.name, c.core);
     EXPECT_DOUBLE_EQ(c.Ve, core.dims.le * core.dims.Ae * c.stack / 1000);
-    EXPECT_EQ(c.surface, StackSurface(core.dims, c.stack));
-    EXPECT_EQ(c.rise, CoreRise(c.coreLoss, c.surface));
+    EXPECT_EQ(c.surface, WoundSurface(core.dims, c.stack, 0));
+    EXPECT_EQ(c.rise, TemperatureRise(c.coreLoss, c.surface));
   }
 }
 
@@ -287,7 +274,7 @@ TEST(RankCores, JudgesEveryCandidateAsTheWindowsRunDoes) {
             ++n.fill;
             continue;
           }
-          if (CoreRise(r.coreLoss, StackSurface(core.dims, stack)) > kDefaultMaxRise) {
+          if (TemperatureRise(r.coreLoss, WoundSurface(core.dims, stack, 0)) > kDefaultMaxRise) {
             ++n.rise;
             continue;
           }

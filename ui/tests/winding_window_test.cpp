@@ -125,7 +125,7 @@ class WindingWindowTest : public QObject {
     QCOMPARE(corners->columnCount(), 3);
     QCOMPARE(corners->headerData(0, Qt::Horizontal).toString(), QStringLiteral("AL −8 %"));
     for (int c = 0; c < 3; ++c) {
-      const Corner& e = a.corners[static_cast<std::size_t>(c)];
+      const ToleranceCorner& e = a.corners[static_cast<std::size_t>(c)];
       QCOMPARE(Value(corners, 0, c), e.L1);
       QCOMPARE(Value(corners, 7, c), e.At(SupplyPoint::Min).Ipk);
       QCOMPARE(Value(corners, 11, c), e.Hpk);

@@ -1,0 +1,46 @@
+#include "calc/ring.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace quenmar {
+namespace {
+
+constexpr double kMwPerW = 1000.0;
+
+bool Positive(double v) { return std::isfinite(v) && v > 0; }
+
+}  // namespace
+
+std::string_view RingValueSymbol(RingValue value) {
+  constexpr std::array<std::string_view, 5> kSymbols{"ID", "OD", "H", "Ae", "le"};
+  return kSymbols[static_cast<std::size_t>(value)];
+}
+
+std::optional<RingValue> FirstNonRingValue(const CoreDimensions& core) {
+  if (!Positive(core.ID)) return RingValue::ID;
+  if (!(Positive(core.OD) && core.OD > core.ID)) return RingValue::OD;
+  if (!Positive(core.H)) return RingValue::H;
+  if (!Positive(core.Ae)) return RingValue::Ae;
+  if (!Positive(core.le)) return RingValue::le;
+  return std::nullopt;
+}
+
+double WoundSurface(const CoreDimensions& core, int stack, double build) {
+  const double od = core.OD + 2 * build;
+  const double id = std::max(core.ID - 2 * build, 0.0);
+  const double h = core.H * stack + 2 * build;
+  constexpr double pi = std::numbers::pi;
+  const double faces = pi / 2 * (od * od - id * id);  // [mm2]
+  const double walls = pi * (od + id) * h;            // [mm2]
+  return (faces + walls) / kMm2PerCm2;
+}
+
+double TemperatureRise(double loss, double surface) {
+  if (loss == 0) return 0;
+  return std::pow(kMwPerW * loss / surface, kRiseExponent);
+}
+
+}  // namespace quenmar
