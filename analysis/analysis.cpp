@@ -8,16 +8,16 @@
 #include "analysis/copper_loss.h"
 #include "calc/ring.h"
 
-namespace quenmar {
+namespace quenmar::analysis {
 namespace {
 
-Failure<AnalysisReason> Refusal(AnalysisReason reason, std::string subject = {}) {
+common::Failure<AnalysisReason> Refusal(AnalysisReason reason, std::string subject = {}) {
   return {reason, 0, std::move(subject), {}};
 }
 
 // Dowell's factor of a placed winding: its layer count, and the porosity of
 // its first layer (the turns' share of that layer's circumference).
-double WindingFR(const WindingLayers& placed, const Wire& wire, double skinDepth) {
+double WindingFR(const WindingLayers& placed, const calc::Wire& wire, double skinDepth) {
   if (placed.layers.empty()) return 1;
   const Layer& first = placed.layers.front();
   const double pitch = wire.strands * placed.insulated;
@@ -28,7 +28,7 @@ double WindingFR(const WindingLayers& placed, const Wire& wire, double skinDepth
 
 }  // namespace
 
-Status<AnalysisReason> CheckSettings(const AnalysisSettings& s) {
+common::Status<AnalysisReason> CheckSettings(const AnalysisSettings& s) {
   if (!(s.ambient >= kAmbientLowest && s.ambient <= kAmbientHighest))
     return Refusal(AnalysisReason::Ambient);
   if (!(s.tolerance >= 0 && s.tolerance < 1)) return Refusal(AnalysisReason::Tolerance);
@@ -36,29 +36,29 @@ Status<AnalysisReason> CheckSettings(const AnalysisSettings& s) {
   return {};
 }
 
-Status<AnalysisReason> CheckRing(const CoreDimensions& core) {
-  if (const std::optional<RingValue> value = FirstNonRingValue(core))
-    return Refusal(AnalysisReason::NotARing, std::string(RingValueSymbol(*value)));
+common::Status<AnalysisReason> CheckRing(const calc::CoreDimensions& core) {
+  if (const std::optional<calc::RingValue> value = calc::FirstNonRingValue(core))
+    return Refusal(AnalysisReason::NotARing, std::string(calc::RingValueSymbol(*value)));
   return {};
 }
 
-Result<Analysis, AnalysisReason> Analyze(const DesignInputs& inputs, const DesignResult& r,
+common::Result<Analysis, AnalysisReason> Analyze(const calc::DesignInputs& inputs, const calc::DesignResult& r,
                                          const AnalysisSettings& settings) {
-  if (Status<AnalysisReason> s = CheckSettings(settings); !s) return s.failure();
-  if (Status<AnalysisReason> s = CheckRing(inputs.core); !s) return s.failure();
+  if (common::Status<AnalysisReason> s = CheckSettings(settings); !s) return s.failure();
+  if (common::Status<AnalysisReason> s = CheckRing(inputs.core); !s) return s.failure();
 
   Analysis a;
   a.settings = settings;
-  const OperatingPoint& lowest = r.At(SupplyPoint::Min);
+  const calc::OperatingPoint& lowest = r.At(calc::SupplyPoint::Min);
   a.windings.push_back({0, r.N1, r.primaryWire, lowest.I1rms, lowest.Iin, {}, {}});
-  for (std::size_t k = 0; k < kSecondaryCount; ++k) {
-    const SecondaryResult& s = r.secondaries[k];
+  for (std::size_t k = 0; k < calc::kSecondaryCount; ++k) {
+    const calc::SecondaryResult& s = r.secondaries[k];
     if (!s.used) continue;
     a.windings.push_back(
-        {static_cast<int>(k) + 1, s.N, s.wire, s.Irms, inputs.secondaries[k].I, {}, {}});
+        {static_cast<int>(k) + 1, s.N, s.wire, s.Irms, inputs.secondaries[k].current, {}, {}});
   }
 
-  std::array<WindingWire, 1 + kSecondaryCount> wires{};
+  std::array<WindingWire, 1 + calc::kSecondaryCount> wires{};
   for (std::size_t w = 0; w < a.windings.size(); ++w) wires[w] = {a.windings[w].N, a.windings[w].wire};
   WindingBuild build =
       BuildWindings(inputs.core, inputs.stack, std::span(wires.data(), a.windings.size()));
@@ -72,15 +72,15 @@ Result<Analysis, AnalysisReason> Analyze(const DesignInputs& inputs, const Desig
   a.corners = WorstCase(inputs, r, settings.tolerance);
   if (!a.fits()) return a;
 
-  std::array<HeatedWinding, 1 + kSecondaryCount> heated{};
-  std::array<double, 1 + kSecondaryCount> fr{};
+  std::array<HeatedWinding, 1 + calc::kSecondaryCount> heated{};
+  std::array<double, 1 + calc::kSecondaryCount> fr{};
   for (std::size_t w = 0; w < a.windings.size(); ++w) {
     const WindingAnalysis& wa = a.windings[w];
     fr[w] = WindingFR(wa.build, wa.wire, r.skinDepth);
     heated[w] = {wa.build.length, wa.wire, fr[w], wa.Irms, wa.Idc};
   }
   ThermalResult t;
-  t.surface = WoundSurface(inputs.core, inputs.stack, a.build);
+  t.surface = calc::WoundSurface(inputs.core, inputs.stack, a.build);
   const ThermalBalance balance =
       SolveThermal(std::span(heated.data(), a.windings.size()), r.coreLoss, t.surface, settings.ambient);
   for (std::size_t w = 0; w < a.windings.size(); ++w)
@@ -131,4 +131,4 @@ Verdict Judge(const std::vector<Concern>& concerns) {
   return v;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::analysis

@@ -15,7 +15,7 @@
 #include "calc/design.h"
 #include "common/failure.h"
 
-namespace quenmar {
+namespace quenmar::analysis {
 
 struct AnalysisSettings {
   double ambient = 40;      // [°C] around the wound core
@@ -33,12 +33,12 @@ enum class AnalysisReason : std::uint8_t {
   NotARing,   // subject: the key of the first core value a ring needs ("OD", "H" ...)
 };
 // The Russian text of a refusal.
-std::string Message(const Failure<AnalysisReason>& failure);
+std::string Message(const common::Failure<AnalysisReason>& failure);
 
-Status<AnalysisReason> CheckSettings(const AnalysisSettings& settings);
+common::Status<AnalysisReason> CheckSettings(const AnalysisSettings& settings);
 // The build and the surface need a real ring (IsRing); the refusal names
 // the first value that is not.
-Status<AnalysisReason> CheckRing(const CoreDimensions& core);
+common::Status<AnalysisReason> CheckRing(const calc::CoreDimensions& core);
 
 // Copper of a winding at the windings' temperature.
 struct WindingCopper {
@@ -50,7 +50,7 @@ struct WindingCopper {
 struct WindingAnalysis {
   int row = 0;  // 0: the primary; 1 ... 5: the secondary of that row
   double N = 0;
-  Wire wire{};
+  calc::Wire wire{};
   double Irms = 0;  // [A] at minimum supply
   double Idc = 0;   // [A] mean: supply current (primary), output current (secondary)
   WindingLayers build;
@@ -83,7 +83,7 @@ struct Analysis {
 
 // The analysis of result, solved from inputs. Refuses settings out of range
 // and a core that is not a ring.
-Result<Analysis, AnalysisReason> Analyze(const DesignInputs& inputs, const DesignResult& result,
+common::Result<Analysis, AnalysisReason> Analyze(const calc::DesignInputs& inputs, const calc::DesignResult& result,
                                          const AnalysisSettings& settings);
 
 // What a designer should look at, and how grave each is.
@@ -115,4 +115,4 @@ std::string VerdictMessage(const Analysis& analysis);
 std::string WindingKey(int row);
 std::string WindingName(int row);
 
-}  // namespace quenmar
+}  // namespace quenmar::analysis

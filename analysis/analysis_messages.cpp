@@ -5,7 +5,7 @@
 
 #include "analysis/analysis.h"
 
-namespace quenmar {
+namespace quenmar::analysis {
 namespace {
 
 // value with the given decimals, "." as the separator like every number of the program.
@@ -45,7 +45,7 @@ std::string CornerText(const ToleranceCorner& c) {
 
 }  // namespace
 
-std::string Message(const Failure<AnalysisReason>& failure) {
+std::string Message(const common::Failure<AnalysisReason>& failure) {
   switch (failure.reason) {
     case AnalysisReason::Ambient:
       return "Температура окружающей среды должна быть от " + Fixed(kAmbientLowest, 0) + " до " +
@@ -120,4 +120,4 @@ std::string VerdictMessage(const Analysis& a) {
   return text;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::analysis

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace quenmar {
+namespace quenmar::analysis {
 
-double DcResistance(double length, const Wire& wire, double T) {
+double DcResistance(double length, const calc::Wire& wire, double T) {
   const double area = wire.strands * std::numbers::pi * wire.diameter * wire.diameter / 4;  // [mm2]
   return kCopperResistivity * (1 + kCopperTemperatureCoefficient * (T - kResistivityReference)) *
          length / area;
@@ -56,7 +56,7 @@ ThermalBalance SolveThermal(std::span<const HeatedWinding> windings, double core
       t.Pcu[w] = CopperLoss(t.Rdc[w], h.FR, h.Irms, h.Idc);
       t.copperLoss += t.Pcu[w];
     }
-    t.rise = TemperatureRise(coreLoss + t.copperLoss, surface);
+    t.rise = calc::TemperatureRise(coreLoss + t.copperLoss, surface);
     if (std::abs(t.rise - rise) < kThermalTolerance) {
       t.converged = true;
       break;
@@ -66,4 +66,4 @@ ThermalBalance SolveThermal(std::span<const HeatedWinding> windings, double core
   return t;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::analysis

@@ -8,14 +8,14 @@
 #include "calc/ring.h"
 #include "calc/wire.h"
 
-namespace quenmar {
+namespace quenmar::analysis {
 
 inline constexpr double kCopperResistivity = 1.724e-5;  // [Ohm mm] at 20 °C
 inline constexpr double kCopperTemperatureCoefficient = 0.00393;  // [1/K] about 20 °C
 inline constexpr double kResistivityReference = 20;  // [°C]
 
 // Resistance [Ohm] of length [mm] of the wire's strands in parallel at T [°C].
-double DcResistance(double length, const Wire& wire, double T);
+double DcResistance(double length, const calc::Wire& wire, double T);
 
 // Dowell's penetration ratio of a layer of round wire:
 // (pi/4)^0.75 (d / delta) sqrt(eta), d and delta [mm], eta the layer's porosity.
@@ -32,7 +32,7 @@ double CopperLoss(double Rdc, double FR, double Irms, double Idc);
 // A winding's part in the thermal balance.
 struct HeatedWinding {
   double length = 0;  // [mm]
-  Wire wire{};
+  calc::Wire wire{};
   double FR = 1;
   double Irms = 0, Idc = 0;  // [A]
 };
@@ -59,4 +59,4 @@ struct ThermalBalance {
 ThermalBalance SolveThermal(std::span<const HeatedWinding> windings, double coreLoss, double surface,
                             double ambient);
 
-}  // namespace quenmar
+}  // namespace quenmar::analysis

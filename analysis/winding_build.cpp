@@ -4,11 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-namespace quenmar {
+namespace quenmar::analysis {
 
 double InsulatedDiameter(double bare) { return kEnamelFactor * bare + kEnamelAllowance; }
 
-WindingBuild BuildWindings(const CoreDimensions& core, int stack, std::span<const WindingWire> windings) {
+WindingBuild BuildWindings(const calc::CoreDimensions& core, int stack, std::span<const WindingWire> windings) {
   constexpr double kTwoPi = 2 * std::numbers::pi;
   WindingBuild out;
   out.windings.resize(windings.size());
@@ -49,4 +49,4 @@ WindingBuild BuildWindings(const CoreDimensions& core, int stack, std::span<cons
   return out;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::analysis

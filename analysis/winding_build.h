@@ -10,7 +10,7 @@
 #include "calc/design.h"
 #include "calc/wire.h"
 
-namespace quenmar {
+namespace quenmar::analysis {
 
 // Enamelled over bare [mm]: d_i = 1.04 d + 0.02, an approximation of grade-1
 // enamel (ПЭТВ-2 and its like) over the diameters of the wire table.
@@ -21,7 +21,7 @@ double InsulatedDiameter(double bare);
 // A winding as the run chose it.
 struct WindingWire {
   double turns = 0;
-  Wire wire{};  // bare diameter [mm] and strands; the strands lie side by side
+  calc::Wire wire{};  // bare diameter [mm] and strands; the strands lie side by side
 };
 
 struct Layer {
@@ -53,6 +53,6 @@ struct WindingBuild {
 
 // Winds the windings in the order given, each from a new layer, on a stack
 // of rings with the dimensions of core.
-WindingBuild BuildWindings(const CoreDimensions& core, int stack, std::span<const WindingWire> windings);
+WindingBuild BuildWindings(const calc::CoreDimensions& core, int stack, std::span<const WindingWire> windings);
 
-}  // namespace quenmar
+}  // namespace quenmar::analysis

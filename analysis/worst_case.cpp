@@ -2,36 +2,36 @@
 
 #include <cmath>
 
-namespace quenmar {
+namespace quenmar::analysis {
 
-ToleranceCorner CornerAt(const DesignInputs& inputs, const DesignResult& r, double factor) {
+ToleranceCorner CornerAt(const calc::DesignInputs& inputs, const calc::DesignResult& r, double factor) {
   ToleranceCorner c;
   c.factor = factor;
   if (!inputs.material) return c;  // a solved design always has one
-  const Primary primary{r.reflected, r.L1 * factor, inputs.F, r.energy};
-  const auto min = MinimumSupplyPoint(primary, r.At(SupplyPoint::Min).bus, r.startDrop,
-                                      inputs.rdsMode, inputs.Rds);
+  const calc::Primary primary{r.reflected, r.L1 * factor, inputs.frequency, r.energy};
+  const auto min = calc::MinimumSupplyPoint(primary, r.At(calc::SupplyPoint::Min).bus, r.startDrop,
+                                      inputs.switchDropFromRds, inputs.switchRds);
   if (!min) return c;
-  const auto at = [&](SupplyPoint p) -> OperatingPoint& {
+  const auto at = [&](calc::SupplyPoint p) -> calc::OperatingPoint& {
     return c.points[static_cast<std::size_t>(p)];
   };
-  at(SupplyPoint::Min) = min->point;
-  for (SupplyPoint p : {SupplyPoint::Nom, SupplyPoint::Max})
-    at(p) = PointAt(primary, r.At(p).bus);
+  at(calc::SupplyPoint::Min) = min->point;
+  for (calc::SupplyPoint p : {calc::SupplyPoint::Nom, calc::SupplyPoint::Max})
+    at(p) = calc::PointAt(primary, r.At(p).bus);
 
-  const OperatingPoint& lowest = at(SupplyPoint::Min);
+  const calc::OperatingPoint& lowest = at(calc::SupplyPoint::Min);
   c.L1 = primary.L1;
   // The run's own expressions for the flux, so that the middle corner gives
   // the run's figures again to the last bit.
   c.Bac = 0.5 * c.L1 * lowest.deltaI / (r.N1 * r.aeEff);
   c.Bpk = c.L1 * lowest.Ipk / (r.N1 * r.aeEff);
   c.Hpk = 1000 * r.N1 * lowest.Ipk / inputs.core.le;
-  c.coreLoss = CoreLossDensity(inputs.lossFormula, *inputs.material, c.Bac, inputs.F) * r.Ve / 1000;
-  c.muRetained = RollOffFactor(*inputs.material, c.Hpk);
+  c.coreLoss = calc::CoreLossDensity(inputs.lossFormula, *inputs.material, c.Bac, inputs.frequency) * r.Ve / 1000;
+  c.muRetained = calc::RollOffFactor(*inputs.material, c.Hpk);
 
   bool valid = std::isfinite(c.L1) && std::isfinite(c.Bac) && std::isfinite(c.Bpk) &&
                std::isfinite(c.Hpk) && std::isfinite(c.coreLoss);
-  for (const OperatingPoint& p : c.points)
+  for (const calc::OperatingPoint& p : c.points)
     valid = valid && std::isfinite(p.duty) && p.duty < 1 && std::isfinite(p.continuity) &&
             std::isfinite(p.Ipk) && std::isfinite(p.Iin) && std::isfinite(p.I1rms);
   if (!valid) {
@@ -43,10 +43,10 @@ ToleranceCorner CornerAt(const DesignInputs& inputs, const DesignResult& r, doub
   return c;
 }
 
-std::array<ToleranceCorner, kCornerCount> WorstCase(const DesignInputs& inputs, const DesignResult& result,
+std::array<ToleranceCorner, kCornerCount> WorstCase(const calc::DesignInputs& inputs, const calc::DesignResult& result,
                                            double tolerance) {
   return {CornerAt(inputs, result, 1 - tolerance), CornerAt(inputs, result, 1),
           CornerAt(inputs, result, 1 + tolerance)};
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::analysis

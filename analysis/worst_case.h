@@ -8,7 +8,7 @@
 
 #include "calc/design.h"
 
-namespace quenmar {
+namespace quenmar::analysis {
 
 struct ToleranceCorner {
   double factor = 1;  // L1 / the run's L1
@@ -16,7 +16,7 @@ struct ToleranceCorner {
   // the duty cycle reaches 1 or a number is not finite; nothing below is set then.
   bool valid = false;
   double L1 = 0;  // [uH]
-  std::array<OperatingPoint, kSupplyPointCount> points{};  // by SupplyPoint
+  std::array<calc::OperatingPoint, calc::kSupplyPointCount> points{};  // by SupplyPoint
   double Bac = 0;  // [T] at minimum supply
   double Bpk = 0;  // [T] at the minimum-supply peak current
   double Hpk = 0;  // [A/m] at the minimum-supply peak current
@@ -25,16 +25,16 @@ struct ToleranceCorner {
   std::optional<double> muRetained;
   double coreLoss = 0;  // [W] at Bac
 
-  const OperatingPoint& At(SupplyPoint p) const { return points[static_cast<std::size_t>(p)]; }
+  const calc::OperatingPoint& At(calc::SupplyPoint p) const { return points[static_cast<std::size_t>(p)]; }
 };
 
 // The design of result (solved from inputs) with the run's L1 times factor,
 // by the run's own operating-point formulas.
-ToleranceCorner CornerAt(const DesignInputs& inputs, const DesignResult& result, double factor);
+ToleranceCorner CornerAt(const calc::DesignInputs& inputs, const calc::DesignResult& result, double factor);
 
 // The corners at (1 - tolerance), 1 and (1 + tolerance) times the run's L1.
 inline constexpr std::size_t kCornerCount = 3;
-std::array<ToleranceCorner, kCornerCount> WorstCase(const DesignInputs& inputs, const DesignResult& result,
+std::array<ToleranceCorner, kCornerCount> WorstCase(const calc::DesignInputs& inputs, const calc::DesignResult& result,
                                            double tolerance);
 
-}  // namespace quenmar
+}  // namespace quenmar::analysis

@@ -14,14 +14,14 @@ const std::filesystem::path kDataDir = QUENMAR_DATA_DIR;
 
 // The example project, solved as quenmar-cli solves it.
 void BM_Analyze(benchmark::State& state) {
-  quenmar::HeadlessRun run;
-  if (!quenmar::RunProject(kDataDir / "Example.sav", kDataDir / "BaseRingCores.txt", {}, run).message.empty() ||
+  quenmar::cli::HeadlessRun run;
+  if (!quenmar::cli::RunProject(kDataDir / "Example.sav", kDataDir / "BaseRingCores.txt", {}, run).message.empty() ||
       !run.outcome.solution.ok())
     std::abort();
-  const quenmar::DesignInputs& inputs = run.outcome.inputs;
-  const quenmar::DesignResult& result = run.outcome.solution.result();
+  const quenmar::calc::DesignInputs& inputs = run.outcome.inputs;
+  const quenmar::calc::DesignResult& result = run.outcome.solution.result();
   for (auto _ : state) {
-    auto analysis = quenmar::Analyze(inputs, result, {});
+    auto analysis = quenmar::analysis::Analyze(inputs, result, {});
     benchmark::DoNotOptimize(analysis);
   }
 }

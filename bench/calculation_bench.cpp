@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/calculation.h"
+#include "present/calculation.h"
 #include "cli/cli.h"
 #include "cli/headless_run.h"
 #include "cores/core_library.h"
@@ -18,39 +18,39 @@ namespace {
 const std::filesystem::path kDataDir = QUENMAR_DATA_DIR;
 
 // The worked example: default inputs with the core "D 27,69" selected.
-quenmar::DesignRecord PreparedRecord() {
-  quenmar::CCoreLibrary library(kDataDir / "BaseRingCores.txt");
-  quenmar::DesignRecord record;
-  if (!library.Load() || !quenmar::SelectProjectCore(library, record).ok()) std::abort();
+quenmar::record::DesignRecord PreparedRecord() {
+  quenmar::cores::CoreLibrary library(kDataDir / "BaseRingCores.txt");
+  quenmar::record::DesignRecord record;
+  if (!library.Load() || !quenmar::cores::SelectProjectCore(library, record).ok()) std::abort();
   return record;
 }
 
 // Solve alone on the worked example's numbers.
-void BM_Solve(benchmark::State& state, quenmar::CalcOptions options) {
-  quenmar::DesignRecord record = PreparedRecord();
-  quenmar::MaterialState material;
-  const quenmar::DesignInputs inputs = quenmar::Calculate(record, options, material).inputs;
+void BM_Solve(benchmark::State& state, quenmar::calc::CalcOptions options) {
+  quenmar::record::DesignRecord record = PreparedRecord();
+  quenmar::present::MaterialState material;
+  const quenmar::calc::DesignInputs inputs = quenmar::present::Calculate(record, options, material).inputs;
   for (auto _ : state) {
-    quenmar::Solution solution = quenmar::Solve(inputs);
+    quenmar::calc::Solution solution = quenmar::calc::Solve(inputs);
     benchmark::DoNotOptimize(solution);
   }
 }
-BENCHMARK_CAPTURE(BM_Solve, worked_example, quenmar::CalcOptions{});
-BENCHMARK_CAPTURE(BM_Solve, wire_diameters, quenmar::CalcOptions{false, true});
+BENCHMARK_CAPTURE(BM_Solve, worked_example, quenmar::calc::CalcOptions{});
+BENCHMARK_CAPTURE(BM_Solve, wire_diameters, quenmar::calc::CalcOptions{false, true});
 
 // The run as the window makes it: on the same record again and again, whose
 // texts keep their room from the run before.
-void BM_Calculate(benchmark::State& state, quenmar::CalcOptions options) {
-  quenmar::DesignRecord record = PreparedRecord();
-  quenmar::MaterialState material;
+void BM_Calculate(benchmark::State& state, quenmar::calc::CalcOptions options) {
+  quenmar::record::DesignRecord record = PreparedRecord();
+  quenmar::present::MaterialState material;
   for (auto _ : state) {
-    quenmar::CalcOutcome outcome = quenmar::Calculate(record, options, material);
+    quenmar::present::CalcOutcome outcome = quenmar::present::Calculate(record, options, material);
     benchmark::DoNotOptimize(record);
     benchmark::DoNotOptimize(outcome);
   }
 }
-BENCHMARK_CAPTURE(BM_Calculate, worked_example, quenmar::CalcOptions{});
-BENCHMARK_CAPTURE(BM_Calculate, wire_diameters, quenmar::CalcOptions{false, true});
+BENCHMARK_CAPTURE(BM_Calculate, worked_example, quenmar::calc::CalcOptions{});
+BENCHMARK_CAPTURE(BM_Calculate, wire_diameters, quenmar::calc::CalcOptions{false, true});
 
 // Read project, load library, select core, calculate and format the output.
 void BM_CliWholeRun(benchmark::State& state, bool json) {
@@ -60,7 +60,7 @@ void BM_CliWholeRun(benchmark::State& state, bool json) {
   std::ostringstream out, err;
   for (auto _ : state) {
     out.str({});
-    if (quenmar::RunCli(args, out, err) != quenmar::kCliDone) {
+    if (quenmar::cli::RunCli(args, out, err) != quenmar::cli::kCliDone) {
       state.SkipWithError("quenmar-cli run failed");
       break;
     }

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "calc/calculation.h"
+#include "record/design_inputs.h"
 #include "cores/core_library.h"
 #include "picker/core_picker.h"
 #include "project/project_file.h"
@@ -17,14 +17,14 @@ namespace {
 const std::filesystem::path kPickerDataDir = QUENMAR_DATA_DIR;
 
 void BM_RankShippedLibrary(benchmark::State& state) {
-  quenmar::DesignRecord record;
-  quenmar::CCoreLibrary library(kPickerDataDir / "BaseRingCores.txt");
-  if (!quenmar::ReadProjectFile(kPickerDataDir / "Example.sav", record) || !library.Load()) std::abort();
-  const quenmar::DesignInputs inputs = quenmar::ReadDesignInputs(record, {});
-  const std::vector<quenmar::LibraryCore> cores = quenmar::SweepCores(library);
-  const quenmar::PickerSettings settings;
+  quenmar::record::DesignRecord record;
+  quenmar::cores::CoreLibrary library(kPickerDataDir / "BaseRingCores.txt");
+  if (!quenmar::project::ReadProjectFile(kPickerDataDir / "Example.sav", record) || !library.Load()) std::abort();
+  const quenmar::calc::DesignInputs inputs = quenmar::record::ReadDesignInputs(record, {});
+  const std::vector<quenmar::cores::LibraryCore> cores = quenmar::picker::SweepCores(library);
+  const quenmar::picker::PickerSettings settings;
   for (auto _ : state) {
-    quenmar::Ranking ranking = quenmar::RankCores(inputs, cores, settings);
+    quenmar::picker::Ranking ranking = quenmar::picker::RankCores(inputs, cores, settings);
     if (ranking.counts.evaluated != 2925) {
       state.SkipWithError("the sweep did not solve 2925 candidates");
       break;

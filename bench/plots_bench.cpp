@@ -15,10 +15,10 @@ namespace {
 using quenmar::test::WorkedExample;
 
 struct Solved {
-  quenmar::DesignInputs in = WorkedExample();
-  quenmar::DesignResult r;
+  quenmar::calc::DesignInputs in = WorkedExample();
+  quenmar::calc::DesignResult r;
   Solved() {
-    const quenmar::Solution s = quenmar::Solve(in);
+    const quenmar::calc::Solution s = quenmar::calc::Solve(in);
     if (!s.ok()) std::abort();
     r = s.result();
   }
@@ -29,8 +29,8 @@ void BM_Waveforms(benchmark::State& state) {
   const Solved d;
   const auto n = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
-    const auto w = quenmar::MakeWaveforms(d.in, d.r, quenmar::SupplyPoint::Min);
-    quenmar::WaveformSamples s = quenmar::SampleWaveforms(*w, n);
+    const auto w = quenmar::curves::MakeWaveforms(d.in, d.r, quenmar::calc::SupplyPoint::Min);
+    quenmar::curves::WaveformSamples s = quenmar::curves::SampleWaveforms(*w, n);
     benchmark::DoNotOptimize(s);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -41,8 +41,8 @@ BENCHMARK(BM_Waveforms)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 void BM_WaveformsCsv(benchmark::State& state) {
   const Solved d;
   for (auto _ : state) {
-    const auto w = quenmar::MakeWaveforms(d.in, d.r, quenmar::SupplyPoint::Min);
-    std::string csv = quenmar::FormatWaveformsCsv(*w, quenmar::SampleWaveforms(*w, 1000));
+    const auto w = quenmar::curves::MakeWaveforms(d.in, d.r, quenmar::calc::SupplyPoint::Min);
+    std::string csv = quenmar::cli::FormatWaveformsCsv(*w, quenmar::curves::SampleWaveforms(*w, 1000));
     benchmark::DoNotOptimize(csv);
   }
 }
@@ -52,7 +52,7 @@ BENCHMARK(BM_WaveformsCsv)->Unit(benchmark::kMicrosecond);
 void BM_MaterialCurves(benchmark::State& state) {
   const Solved d;
   for (auto _ : state) {
-    auto c = quenmar::MakeDesignCurves(d.in, d.r);
+    auto c = quenmar::curves::MakeDesignCurves(d.in, d.r);
     benchmark::DoNotOptimize(c);
   }
 }

@@ -12,12 +12,11 @@
 #include <variant>
 
 #include "calc/materials.h"
-#include "calc/record.h"
 #include "calc/stop_reason.h"
 #include "calc/wire.h"
 #include "common/failure.h"
 
-namespace quenmar {
+namespace quenmar::calc {
 
 // Physical constants and fixed design rules of the run.
 inline constexpr double kMainsPeakFactor = 1.341;   // rectified mains bus voltage per volt rms
@@ -28,11 +27,16 @@ inline constexpr double kMu0 = 1.2566370614359172;  // [uH/m], used with lengths
 inline constexpr double kSkinDepthFactor = 2.0871;  // delta [mm] = 2.0871 / sqrt(F [kHz])
 inline constexpr double kWindowFillWarning = 0.305;
 
-// The states of the check boxes "Авто" and "Использовать диаметры проводов".
+// How the run chooses what the designer may leave to it.
 struct CalcOptions {
+  // The reflected voltage is half the switch's headroom over the maximum
+  // bus voltage, not the one entered.
   bool autoReflectedVoltage = false;
+  // The wires are the entered diameters, stranded as the current needs.
   bool useWireDiameters = false;
 };
+
+inline constexpr std::size_t kSecondaryCount = 5;  // output windings a design can have
 
 // One ring of the library [mm, mm2].
 struct CoreDimensions {
@@ -40,26 +44,32 @@ struct CoreDimensions {
   friend bool operator==(const CoreDimensions&, const CoreDimensions&) = default;
 };
 
+// One output winding as the designer asks for it.
 struct SecondaryInput {
-  double U = 0;   // [V] output voltage; 0: the row is empty
-  double I = 0;   // [A] output current
-  double Ud = 0;  // [V] rectifier diode drop
-  double d = 0;   // [mm] entered wire diameter
+  double voltage = 0;       // [V] output voltage; 0: the row is empty
+  double current = 0;       // [A] output current
+  double diodeDrop = 0;     // [V] rectifier diode drop
+  double wireDiameter = 0;  // [mm] entered wire diameter
 };
 
+// The design's inputs as numbers. The record's fields (record/record.h) name
+// them by their keys in the project file: Umin, Unom, Umax, F, Umirror,
+// Utrmax, j, Rds, Unas, rds, Iccm, U2k, I2k, Udk, d11, d2k.
 struct DesignInputs {
-  bool acMains = false;                  // supply is rectified AC mains (Umin... rms)
-  double Umin = 0, Unom = 0, Umax = 0;   // [V]
-  double F = 0;                          // [kHz]
-  double Umirror = 0;                    // [V] wanted reflected voltage
-  double Utrmax = 0;                     // [V] switch rating
-  double j = 0;                          // [A/mm2] current density
-  bool rdsMode = true;                   // the switch drop follows from Rds(on)
-  double Rds = 0;                        // [Ohm]
-  double Unas = 0;                       // [V] switch saturation voltage
-  double Iccm = 0;                       // [%] wanted continuity at minimum supply
+  bool acMains = false;            // the supply is rectified AC mains, the voltages rms
+  double supplyMin = 0;            // [V] lowest supply voltage
+  double supplyNom = 0;            // [V] nominal supply voltage
+  double supplyMax = 0;            // [V] highest supply voltage
+  double frequency = 0;            // [kHz] switching frequency
+  double reflectedVoltage = 0;     // [V] wanted reflected voltage
+  double switchRating = 0;         // [V] the switch's voltage rating
+  double currentDensity = 0;       // [A/mm2] wanted in the wires
+  bool switchDropFromRds = true;   // the switch drop follows from its Rds(on) and current
+  double switchRds = 0;            // [Ohm] the switch's on-resistance
+  double switchSaturation = 0;     // [V] the switch's saturation voltage
+  double continuityPercent = 0;    // [%] wanted current continuity at minimum supply
   std::array<SecondaryInput, kSecondaryCount> secondaries{};
-  double d11 = 0;                        // [mm] entered primary wire diameter
+  double primaryWireDiameter = 0;  // [mm] entered primary wire diameter
   CoreDimensions core;
   int stack = 1;                         // rings in the stack
   std::optional<MaterialEntry> material;  // none: no material known, the run stops
@@ -136,7 +146,7 @@ struct DesignResult {
 
 // Why a run stopped, and what it had found by then (the window still shows that).
 struct DesignStop {
-  Failure<StopReason> failure;        // the row of a secondary; the key of a non-finite input
+  common::Failure<StopReason> failure;        // the row of a secondary; the key of a non-finite input
   std::optional<double> skinDepth;    // [mm]
   std::optional<double> An, Ve;       // [mm2], [cm3]
   std::optional<double> L1target;     // [uH]
@@ -182,7 +192,7 @@ struct MinimumPoint {
 // Stops: NoPrimaryVoltageRds/Unas when a pass leaves no voltage across the
 // primary, Undefined for a peak current that is not finite, DutyCycle for
 // a duty cycle of 1 or more.
-Result<MinimumPoint, StopReason> MinimumSupplyPoint(const Primary& p, double vmin, double usw,
+common::Result<MinimumPoint, StopReason> MinimumSupplyPoint(const Primary& p, double vmin, double usw,
                                                      bool rdsMode, double Rds);
 
-}  // namespace quenmar
+}  // namespace quenmar::calc

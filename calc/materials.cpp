@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace quenmar {
+namespace quenmar::calc {
 namespace {
 
 // Loss coefficients a, b, c, d. MicroMetals mixes use all four in
@@ -100,4 +100,4 @@ double CoreLossDensity(std::string_view name, const MaterialEntry& entry, double
   return CoreLossDensity(LossFormulaFor(name), entry, B, F);
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::calc

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace quenmar {
+namespace quenmar::calc {
 
 struct MaterialEntry {
   std::string_view name;  // UTF-8, as the material list shows it
@@ -34,4 +34,4 @@ double CoreLossDensity(LossFormula formula, const MaterialEntry& entry, double B
 // The same with the formula picked by name.
 double CoreLossDensity(std::string_view name, const MaterialEntry& entry, double B, double F);
 
-}  // namespace quenmar
+}  // namespace quenmar::calc

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace quenmar {
+namespace quenmar::calc {
 namespace {
 
 constexpr double kMwPerW = 1000.0;
@@ -43,4 +43,4 @@ double TemperatureRise(double loss, double surface) {
   return std::pow(kMwPerW * loss / surface, kRiseExponent);
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::calc

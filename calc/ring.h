@@ -10,7 +10,7 @@
 
 #include "calc/design.h"
 
-namespace quenmar {
+namespace quenmar::calc {
 
 // The core data a ring needs, in the order they are checked.
 enum class RingValue : std::uint8_t { ID, OD, H, Ae, le };
@@ -38,4 +38,4 @@ double WoundSurface(const CoreDimensions& core, int stack, double build);
 inline constexpr double kRiseExponent = 0.833;
 double TemperatureRise(double loss, double surface);
 
-}  // namespace quenmar
+}  // namespace quenmar::calc

@@ -1,10 +1,11 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include "calc/design.h"
 
-namespace quenmar {
+namespace quenmar::calc {
 namespace {
 
 constexpr int kSwitchDropPasses = 5;
@@ -64,10 +65,10 @@ class Solver {
 };
 
 bool Solver::Execute() {
-  k0_ = in_.Iccm / 100;
+  k0_ = in_.continuityPercent / 100;
   if (!CheckInputsFinite()) return false;
-  if (!(in_.F > 0)) return Stop(StopReason::Frequency);
-  r_.skinDepth = kSkinDepthFactor / std::sqrt(in_.F);
+  if (!(in_.frequency > 0)) return Stop(StopReason::Frequency);
+  r_.skinDepth = kSkinDepthFactor / std::sqrt(in_.frequency);
   stop_.skinDepth = r_.skinDepth;
   if (!CoreGeometry()) return false;
   if (!in_.material) return Stop(StopReason::NoMaterial);
@@ -77,42 +78,48 @@ bool Solver::Execute() {
          MinimumSupplyPoint() && FluxLossAndCapacitor() && Windings();
 }
 
-// The first input, in the order of the record's fields, whose number is not
-// finite; inputs that the run does not use in this configuration may hold
+// The first input, in the order of the project file's keys, whose number is
+// not finite; inputs that the run does not use in this configuration may hold
 // anything (the outer diameter and the height it never uses).
 bool Solver::CheckInputsFinite() {
   struct Input {
-    Field field;
+    std::string_view symbol;  // as the stop names it: the input's key in the project file
     double value;
     bool used;
   };
   const CalcOptions& o = in_.options;
   const auto& s = in_.secondaries;
+  const bool wires = o.useWireDiameters;
   const Input inputs[] = {
-      {Field::Umin, in_.Umin, true},           {Field::Unom, in_.Unom, true},
-      {Field::Umax, in_.Umax, true},           {Field::F, in_.F, true},
-      {Field::Umirror, in_.Umirror, !o.autoReflectedVoltage},
-      {Field::Utrmax, in_.Utrmax, true},       {Field::j, in_.j, true},
-      {Field::Rds, in_.Rds, in_.rdsMode},      {Field::Unas, in_.Unas, !in_.rdsMode},
-      {Field::Iccm, in_.Iccm, true},
-      {Field::U21, s[0].U, true},  {Field::U22, s[1].U, true},  {Field::U23, s[2].U, true},
-      {Field::U24, s[3].U, true},  {Field::U25, s[4].U, true},
-      {Field::I21, s[0].I, true},  {Field::I22, s[1].I, true},  {Field::I23, s[2].I, true},
-      {Field::I24, s[3].I, true},  {Field::I25, s[4].I, true},
-      {Field::Ud1, s[0].Ud, true}, {Field::Ud2, s[1].Ud, true}, {Field::Ud3, s[2].Ud, true},
-      {Field::Ud4, s[3].Ud, true}, {Field::Ud5, s[4].Ud, true},
-      {Field::d11, in_.d11, o.useWireDiameters},
-      {Field::d21, s[0].d, o.useWireDiameters && s[0].U != 0},
-      {Field::d22, s[1].d, o.useWireDiameters && s[1].U != 0},
-      {Field::d23, s[2].d, o.useWireDiameters && s[2].U != 0},
-      {Field::d24, s[3].d, o.useWireDiameters && s[3].U != 0},
-      {Field::d25, s[4].d, o.useWireDiameters && s[4].U != 0},
-      {Field::ID, in_.core.ID, true},          {Field::Ae, in_.core.Ae, true},
-      {Field::le, in_.core.le, true},
+      {"Umin", in_.supplyMin, true},
+      {"Unom", in_.supplyNom, true},
+      {"Umax", in_.supplyMax, true},
+      {"F", in_.frequency, true},
+      {"Umirror", in_.reflectedVoltage, !o.autoReflectedVoltage},
+      {"Utrmax", in_.switchRating, true},
+      {"j", in_.currentDensity, true},
+      {"Rds", in_.switchRds, in_.switchDropFromRds},
+      {"Unas", in_.switchSaturation, !in_.switchDropFromRds},
+      {"Iccm", in_.continuityPercent, true},
+      {"U21", s[0].voltage, true},  {"U22", s[1].voltage, true},  {"U23", s[2].voltage, true},
+      {"U24", s[3].voltage, true},  {"U25", s[4].voltage, true},
+      {"I21", s[0].current, true},  {"I22", s[1].current, true},  {"I23", s[2].current, true},
+      {"I24", s[3].current, true},  {"I25", s[4].current, true},
+      {"Ud1", s[0].diodeDrop, true}, {"Ud2", s[1].diodeDrop, true}, {"Ud3", s[2].diodeDrop, true},
+      {"Ud4", s[3].diodeDrop, true}, {"Ud5", s[4].diodeDrop, true},
+      {"d11", in_.primaryWireDiameter, wires},
+      {"d21", s[0].wireDiameter, wires && s[0].voltage != 0},
+      {"d22", s[1].wireDiameter, wires && s[1].voltage != 0},
+      {"d23", s[2].wireDiameter, wires && s[2].voltage != 0},
+      {"d24", s[3].wireDiameter, wires && s[3].voltage != 0},
+      {"d25", s[4].wireDiameter, wires && s[4].voltage != 0},
+      {"ID", in_.core.ID, true},
+      {"Ae", in_.core.Ae, true},
+      {"le", in_.core.le, true},
   };
   for (const Input& i : inputs) {
     if (i.used && !std::isfinite(i.value)) {
-      stop_.failure.subject = std::string(Info(i.field).key);
+      stop_.failure.subject = std::string(i.symbol);
       return Stop(StopReason::NotFinite);
     }
   }
@@ -135,20 +142,20 @@ bool Solver::CoreGeometry() {
 }
 
 bool Solver::SupplyVoltages() {
-  if (!(in_.Unom > 0)) return Stop(StopReason::NominalSupply);
-  if (!(in_.Umax > 0)) return Stop(StopReason::MaximumSupply);
+  if (!(in_.supplyNom > 0)) return Stop(StopReason::NominalSupply);
+  if (!(in_.supplyMax > 0)) return Stop(StopReason::MaximumSupply);
   auto& p = r_.points;
   const auto at = [&](SupplyPoint s) -> double& { return p[static_cast<std::size_t>(s)].bus; };
   if (in_.acMains) {
-    at(SupplyPoint::Nom) = kMainsPeakFactor * in_.Unom;
-    at(SupplyPoint::Max) = kMainsPeakFactor * in_.Umax;
+    at(SupplyPoint::Nom) = kMainsPeakFactor * in_.supplyNom;
+    at(SupplyPoint::Max) = kMainsPeakFactor * in_.supplyMax;
     r_.ripple = kMainsRipple * at(SupplyPoint::Nom);
-    vmin_ = kMainsPeakFactor * in_.Umin - r_.ripple;
+    vmin_ = kMainsPeakFactor * in_.supplyMin - r_.ripple;
   } else {
-    at(SupplyPoint::Nom) = in_.Unom;
-    at(SupplyPoint::Max) = in_.Umax;
+    at(SupplyPoint::Nom) = in_.supplyNom;
+    at(SupplyPoint::Max) = in_.supplyMax;
     r_.ripple = 0;
-    vmin_ = in_.Umin;
+    vmin_ = in_.supplyMin;
   }
   at(SupplyPoint::Min) = vmin_;
   return true;
@@ -158,14 +165,14 @@ bool Solver::OutputEnergy() {
   double power = 0;
   for (std::size_t k = 0; k < kSecondaryCount; ++k) {
     const SecondaryInput& s = in_.secondaries[k];
-    uk_[k] = s.U + s.Ud;
+    uk_[k] = s.voltage + s.diodeDrop;
     // A negative load current has no wire and no capacitor current.
-    if (s.U != 0 && s.I < 0) return Stop(StopReason::NegativeCurrent, static_cast<int>(k) + 1);
-    power += uk_[k] * s.I;
+    if (s.voltage != 0 && s.current < 0) return Stop(StopReason::NegativeCurrent, static_cast<int>(k) + 1);
+    power += uk_[k] * s.current;
   }
   u1_ = uk_[0];
   if (!(u1_ > 0)) return Stop(StopReason::FirstOutputVoltage);
-  r_.energy = power / in_.F * 1000 / kEfficiency;
+  r_.energy = power / in_.frequency * 1000 / kEfficiency;
   if (!(r_.energy > 0)) return Stop(StopReason::NoOutputPower);
   return Finite(r_.energy);
 }
@@ -175,36 +182,36 @@ bool Solver::CheckDesignInputs() {
   if (k0_ >= 1) return Stop(StopReason::ContinuityTooHigh);
   if (k0_ <= -1) return Stop(StopReason::ContinuityTooLow);
   const bool autoVoltage = in_.options.autoReflectedVoltage;
-  uref0_ = autoVoltage ? 0.5 * (in_.Utrmax - r_.At(SupplyPoint::Max).bus) : in_.Umirror;
+  uref0_ = autoVoltage ? 0.5 * (in_.switchRating - r_.At(SupplyPoint::Max).bus) : in_.reflectedVoltage;
   if (!(uref0_ > 0))
     return Stop(autoVoltage ? StopReason::AutoReflectedVoltage : StopReason::ReflectedVoltage);
   ratio_ = uref0_ / u1_;
-  if (!(in_.j > 0)) return Stop(StopReason::CurrentDensity);
+  if (!(in_.currentDensity > 0)) return Stop(StopReason::CurrentDensity);
   if (in_.options.useWireDiameters) {
-    if (!(in_.d11 > 0)) return Stop(StopReason::PrimaryDiameter);
+    if (!(in_.primaryWireDiameter > 0)) return Stop(StopReason::PrimaryDiameter);
     for (std::size_t k = 0; k < kSecondaryCount; ++k)
-      if (in_.secondaries[k].U != 0 && !(in_.secondaries[k].d > 0))
+      if (in_.secondaries[k].voltage != 0 && !(in_.secondaries[k].wireDiameter > 0))
         return Stop(StopReason::SecondaryDiameter, static_cast<int>(k) + 1);
   }
   return true;
 }
 
 bool Solver::RequiredInductance() {
-  const double f = in_.F;
+  const double f = in_.frequency;
   const double w = r_.energy;
-  usw_ = in_.rdsMode ? 0 : in_.Unas;
+  usw_ = in_.switchDropFromRds ? 0 : in_.switchSaturation;
   double lreq = 0;
   for (int pass = 0; pass < kSwitchDropPasses; ++pass) {
     const double vd = vmin_ - usw_;
     if (!(vd > 0))
-      return Stop(in_.rdsMode ? StopReason::NoPrimaryVoltageRds : StopReason::NoPrimaryVoltageUnas);
+      return Stop(in_.switchDropFromRds ? StopReason::NoPrimaryVoltageRds : StopReason::NoPrimaryVoltageUnas);
     const double d = uref0_ / (vd + uref0_);
     lreq = 0.5 * 1e6 * vd * vd * d * d * (1 + k0_) / ((1 - k0_) * f * f * w);
     dI_ = 1000 * vd * d / (f * lreq);
     ipk_ = dI_ / (1 - k0_);
     if (!Positive(lreq) || !Positive(dI_) || !std::isfinite(ipk_))
       return Stop(StopReason::Undefined);
-    if (in_.rdsMode) usw_ = 0.5 * ipk_ * in_.Rds;
+    if (in_.switchDropFromRds) usw_ = 0.5 * ipk_ * in_.switchRds;
   }
   r_.L1target = lreq;
   stop_.L1target = lreq;
@@ -250,7 +257,7 @@ bool Solver::TurnsAndInductance() {
   r_.reflected = (n1 / n21) * u1_;
   r_.L1 = n1 * n1 * r_.AL;
   if (!Positive(r_.L1)) return Stop(StopReason::Undefined);
-  r_.spike = in_.Utrmax - r_.reflected - r_.At(SupplyPoint::Max).bus;
+  r_.spike = in_.switchRating - r_.reflected - r_.At(SupplyPoint::Max).bus;
   if (!(Finite(r_.reflected) && Finite(r_.spike) && Finite(1000 * r_.AL))) return false;
 
   // Turns of the other secondaries: the next whole turn that gives at least
@@ -265,7 +272,7 @@ bool Solver::TurnsAndInductance() {
 
 // The primary at maximum and nominal supply: no switch drop is taken off.
 bool Solver::OperatingPoints() {
-  const Primary primary{r_.reflected, r_.L1, in_.F, r_.energy};
+  const Primary primary{r_.reflected, r_.L1, in_.frequency, r_.energy};
   for (SupplyPoint s : {SupplyPoint::Max, SupplyPoint::Nom}) {
     OperatingPoint& p = r_.points[static_cast<std::size_t>(s)];
     p = PointAt(primary, p.bus);
@@ -276,14 +283,14 @@ bool Solver::OperatingPoints() {
 }
 
 bool Solver::MinimumSupplyPoint() {
-  const Primary primary{r_.reflected, r_.L1, in_.F, r_.energy};
+  const Primary primary{r_.reflected, r_.L1, in_.frequency, r_.energy};
   r_.startDrop = usw_;
-  const auto min = quenmar::MinimumSupplyPoint(primary, vmin_, usw_, in_.rdsMode, in_.Rds);
+  const auto min = quenmar::calc::MinimumSupplyPoint(primary, vmin_, usw_, in_.switchDropFromRds, in_.switchRds);
   if (!min) return Stop(min.failure().reason);
   const OperatingPoint& p = min->point;
   r_.points[static_cast<std::size_t>(SupplyPoint::Min)] = p;
   r_.switchDrop = min->switchDrop;
-  return (!in_.rdsMode || Finite(r_.switchDrop)) && Finite(p.duty) && Finite(p.Ipk) &&
+  return (!in_.switchDropFromRds || Finite(r_.switchDrop)) && Finite(p.duty) && Finite(p.Ipk) &&
          Finite(100 * p.continuity) && Finite(p.Iin) && Finite(p.I1rms);
 }
 
@@ -292,7 +299,7 @@ bool Solver::FluxLossAndCapacitor() {
   r_.Bac = 0.5 * r_.L1 * p.deltaI / (r_.N1 * r_.aeEff);
   r_.Bpk = r_.L1 * p.Ipk / (r_.N1 * r_.aeEff);
   if (!(Finite(r_.Bac) && Finite(r_.Bpk))) return false;
-  r_.lossDensity = CoreLossDensity(in_.lossFormula, *in_.material, r_.Bac, in_.F);
+  r_.lossDensity = CoreLossDensity(in_.lossFormula, *in_.material, r_.Bac, in_.frequency);
   r_.coreLoss = r_.lossDensity * r_.Ve / 1000;
   if (!Finite(r_.coreLoss)) return false;
   if (!in_.acMains) return true;  // no rectifier capacitor for a DC supply
@@ -302,8 +309,8 @@ bool Solver::FluxLossAndCapacitor() {
 
 bool Solver::Windings() {
   const OperatingPoint& p = r_.At(SupplyPoint::Min);
-  const WireRule rule{in_.j, r_.skinDepth, in_.options.useWireDiameters};
-  r_.primaryWire = ChooseWire(p.I1rms, in_.d11, false, rule);
+  const WireRule rule{in_.currentDensity, r_.skinDepth, in_.options.useWireDiameters};
+  r_.primaryWire = ChooseWire(p.I1rms, in_.primaryWireDiameter, false, rule);
   r_.J1 = p.I1rms / (r_.primaryWire.area * r_.primaryWire.strands);
   if (!(Finite(r_.primaryWire) && Finite(r_.J1))) return false;
   double copper = r_.primaryWire.area * r_.primaryWire.strands * r_.N1;  // [mm2]
@@ -315,9 +322,9 @@ bool Solver::Windings() {
   const double n21 = r_.secondaries[0].N;
   for (std::size_t k = 0; k < kSecondaryCount; ++k) {
     const SecondaryInput& in = in_.secondaries[k];
-    if (in.U == 0) continue;  // an empty row
+    if (in.voltage == 0) continue;  // an empty row
     SecondaryResult& s = r_.secondaries[k];
-    const double io = in.I;
+    const double io = in.current;
     s.used = true;
     s.Ipk = 2 * io / ((1 + kc) * offTime);
     const double imin = kc * s.Ipk;
@@ -337,9 +344,9 @@ bool Solver::Windings() {
       s.Ic = std::sqrt(offPart + p.duty * io * io);
     }
 
-    s.wire = ChooseWire(s.Irms, in.d, k > 0, rule);
+    s.wire = ChooseWire(s.Irms, in.wireDiameter, k > 0, rule);
     copper += s.wire.area * s.wire.strands * s.N;
-    s.Uout = k == 0 ? in.U : s.N * u1_ / n21 - in.Ud;
+    s.Uout = k == 0 ? in.voltage : s.N * u1_ / n21 - in.diodeDrop;
     s.Urev = s.N * r_.At(SupplyPoint::Max).bus / r_.N1 + s.Uout;
     s.J = s.Irms / (s.wire.area * s.wire.strands);
     if (!(Finite(s.Uout) && Finite(s.Urev) && Finite(s.N) && Finite(s.wire) && Finite(s.J) &&
@@ -381,9 +388,9 @@ OperatingPoint PointAt(const Primary& p, double bus) {
   return o;
 }
 
-Result<MinimumPoint, StopReason> MinimumSupplyPoint(const Primary& p, double vmin, double usw,
+common::Result<MinimumPoint, StopReason> MinimumSupplyPoint(const Primary& p, double vmin, double usw,
                                                      bool rdsMode, double Rds) {
-  const auto stop = [](StopReason r) { return Failure<StopReason>{r, 0, {}, {}}; };
+  const auto stop = [](StopReason r) { return common::Failure<StopReason>{r, 0, {}, {}}; };
   double d = 0, k = 0, dI = 0, ipk = 0;
   for (int pass = 0; pass < kSwitchDropPasses; ++pass) {
     const double vd = vmin - usw;
@@ -416,4 +423,4 @@ Result<MinimumPoint, StopReason> MinimumSupplyPoint(const Primary& p, double vmi
   return m;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::calc

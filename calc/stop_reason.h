@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace quenmar {
+namespace quenmar::calc {
 
 // Every reason but the field strength names what is wrong and what to
 // correct. NotFinite names the input (by its key) whose number is infinite
@@ -38,4 +38,4 @@ enum class StopReason : std::uint8_t {
   Count
 };
 
-}  // namespace quenmar
+}  // namespace quenmar::calc

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace quenmar {
+namespace quenmar::calc {
 
 double RoundStrands(double x) {
   const double m = std::trunc(x);
@@ -32,4 +32,4 @@ Wire ChooseWire(double I, double enteredDiameter, bool fullArea, const WireRule&
   return {d, s, pi * d * d / 4};
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::calc

@@ -1,7 +1,7 @@
 // Wire and strand choice for one winding.
 #pragma once
 
-namespace quenmar {
+namespace quenmar::calc {
 
 struct Wire {
   double diameter;  // [mm]
@@ -24,4 +24,4 @@ double RoundStrands(double x);
 // count follow the whole wire section rather than the skin-limited one.
 Wire ChooseWire(double I, double enteredDiameter, bool fullArea, const WireRule& rule);
 
-}  // namespace quenmar
+}  // namespace quenmar::calc

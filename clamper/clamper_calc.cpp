@@ -5,10 +5,11 @@
 #include <numbers>
 #include <utility>
 
-#include "calc/format.h"
-#include "calc/record.h"
+#include "common/format.h"
+#include "record/number_rule.h"
+#include "record/record.h"
 
-namespace quenmar {
+namespace quenmar::clamper {
 namespace {
 
 using CF = ClampField;
@@ -42,11 +43,11 @@ constexpr bool ClampSymbolsAreDistinct() {
 static_assert(ClampSymbolsAreDistinct(), "every input, and only an input, has a symbol of its own");
 
 constexpr std::array<ClampExchange, 10> kExchange{{
-    {Field::Uref, CF::Uref, false},     {Field::L1, CF::L1, false},
-    {Field::L1_unit, CF::L1unit, false}, {Field::Ipk, CF::Ipk, false},
-    {Field::F, CF::F, false},           {Field::Uclamp, CF::Uclamp, true},
-    {Field::Ceq, CF::Ceq, true},        {Field::Ls, CF::Ls, true},
-    {Field::TL1, CF::TL1, true},        {Field::TLs, CF::TLs, true},
+    {record::Field::Uref, CF::Uref, false},     {record::Field::L1, CF::L1, false},
+    {record::Field::L1_unit, CF::L1unit, false}, {record::Field::Ipk, CF::Ipk, false},
+    {record::Field::F, CF::F, false},           {record::Field::Uclamp, CF::Uclamp, true},
+    {record::Field::Ceq, CF::Ceq, true},        {record::Field::Ls, CF::Ls, true},
+    {record::Field::TL1, CF::TL1, true},        {record::Field::TLs, CF::TLs, true},
 }};
 
 // Caption of each input as the window labels it, for the messages.
@@ -125,9 +126,9 @@ Stop RequireLogOfRatio(double lnRatio, std::initializer_list<CF> inputs) {
 
 // The capacitor [nF] with as many decimals as its size warrants.
 std::string CapacitorText(double c) {
-  if (c < 10) return Fixed(c, 3);
-  if (c <= 100) return Fixed(c, 1);
-  return Fixed(c, 0);
+  if (c < 10) return common::Fixed(c, 3);
+  if (c <= 100) return common::Fixed(c, 1);
+  return common::Fixed(c, 0);
 }
 
 std::string_view DiodeFor(double ipk) {
@@ -178,10 +179,10 @@ Stop DirectMode(ClamperFields& fields, double uref, double uclamp, double ipk, d
 
   fields[CF::Result] = CapacitorText(c);
   fields[CF::Cclamp] = fields[CF::Result];
-  fields[CF::Resistor] = Fixed(ripple.r, 3);
-  fields[CF::ResistorPower] = Fixed(ripple.p, 3);
-  fields[CF::FastResistor] = Fixed(fast.r, 3);
-  fields[CF::FastResistorPower] = Fixed(fast.p, 3);
+  fields[CF::Resistor] = common::Fixed(ripple.r, 3);
+  fields[CF::ResistorPower] = common::Fixed(ripple.p, 3);
+  fields[CF::FastResistor] = common::Fixed(fast.r, 3);
+  fields[CF::FastResistorPower] = common::Fixed(fast.p, 3);
   fields[CF::Diode] = DiodeFor(ipk);
   return std::nullopt;
 }
@@ -214,9 +215,9 @@ Stop ReverseMode(ClamperFields& fields, double uref, double ipk, double ls, doub
     if (auto stop = RequireFiniteStep(v, {CF::Uref, CF::Ipk, CF::Ls, CF::F, CF::Cclamp}))
       return fail(*stop);
 
-  fields[CF::Result] = Fixed(u, 1);
-  fields[CF::Resistor] = Fixed(ripple.r, 3);
-  fields[CF::ResistorPower] = Fixed(ripple.p, 3);
+  fields[CF::Result] = common::Fixed(u, 1);
+  fields[CF::Resistor] = common::Fixed(ripple.r, 3);
+  fields[CF::ResistorPower] = common::Fixed(ripple.p, 3);
   fields[CF::Diode] = DiodeFor(ipk);
   return std::nullopt;
 }
@@ -227,11 +228,11 @@ std::span<const ClampFieldInfo, kClampFieldCount> ClampFields() { return kClampF
 
 std::span<const ClampExchange> ClampDesignExchange() { return kExchange; }
 
-void CopyDesignIn(const DesignRecord& design, ClamperFields& fields) {
+void CopyDesignIn(const record::DesignRecord& design, ClamperFields& fields) {
   for (const ClampExchange& e : kExchange) fields[e.clamper] = design[e.design];
 }
 
-void HandBackToDesign(const ClamperFields& fields, DesignRecord& design) {
+void HandBackToDesign(const ClamperFields& fields, record::DesignRecord& design) {
   for (const ClampExchange& e : kExchange)
     if (e.handedBack) design[e.design] = fields[e.clamper];
 }
@@ -244,13 +245,13 @@ void ApplyClampMode(ClamperFields& fields) {
 
 std::optional<std::string> CalcClamp(ClamperFields& fields) {
   // All seven inputs are read in both modes, so each shows a point afterwards.
-  const double uref = ConvertNumber(fields[CF::Uref]);
-  const double uclamp = ConvertNumber(fields[CF::Uclamp]);
-  const double ipk = ConvertNumber(fields[CF::Ipk]);
-  const double ls = ConvertNumber(fields[CF::Ls]);
-  const double f = ConvertNumber(fields[CF::F]);
-  const double cclamp = ConvertNumber(fields[CF::Cclamp]);
-  const double ceq = ConvertNumber(fields[CF::Ceq]);
+  const double uref = record::ConvertNumber(fields[CF::Uref]);
+  const double uclamp = record::ConvertNumber(fields[CF::Uclamp]);
+  const double ipk = record::ConvertNumber(fields[CF::Ipk]);
+  const double ls = record::ConvertNumber(fields[CF::Ls]);
+  const double f = record::ConvertNumber(fields[CF::F]);
+  const double cclamp = record::ConvertNumber(fields[CF::Cclamp]);
+  const double ceq = record::ConvertNumber(fields[CF::Ceq]);
   if (fields.mode == 1) return ReverseMode(fields, uref, ipk, ls, f, cclamp, ceq);
   return DirectMode(fields, uref, uclamp, ipk, ls, f, ceq);
 }
@@ -259,9 +260,9 @@ std::optional<std::string> CalcParasitics(ClamperFields& fields, bool transferTo
   const auto written = {CF::CeqFound, CF::LsFound};
   auto fail = [&](std::string m) { return Fail(fields, written, std::move(m)); };
 
-  double l1 = ConvertNumber(fields[CF::L1]);
-  const double tl1 = ConvertNumber(fields[CF::TL1]);
-  const double tls = ConvertNumber(fields[CF::TLs]);
+  double l1 = record::ConvertNumber(fields[CF::L1]);
+  const double tl1 = record::ConvertNumber(fields[CF::TL1]);
+  const double tls = record::ConvertNumber(fields[CF::TLs]);
   for (auto [field, v] : Checks{{CF::L1, l1}, {CF::TL1, tl1}, {CF::TLs, tls}})
     if (auto stop = RequireFinite(field, v)) return fail(*stop);
   for (auto [field, v] : Checks{{CF::L1, l1}, {CF::TL1, tl1}})
@@ -275,8 +276,8 @@ std::optional<std::string> CalcParasitics(ClamperFields& fields, bool transferTo
   for (double v : {l1, ceq, ls})
     if (auto stop = RequireFiniteStep(v, {CF::L1, CF::TL1, CF::TLs})) return fail(*stop);
 
-  fields[CF::CeqFound] = Fixed(ceq, 2);
-  fields[CF::LsFound] = Fixed(ls, 2);
+  fields[CF::CeqFound] = common::Fixed(ceq, 2);
+  fields[CF::LsFound] = common::Fixed(ls, 2);
   if (transferToInputs) {
     fields[CF::Ceq] = fields[CF::CeqFound];
     fields[CF::Ls] = fields[CF::LsFound];
@@ -284,4 +285,4 @@ std::optional<std::string> CalcParasitics(ClamperFields& fields, bool transferTo
   return std::nullopt;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::clamper

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "calc/record.h"
+#include "record/record.h"
 
-namespace quenmar {
+namespace quenmar::clamper {
 
 enum class ClampField : std::uint8_t {
   // inputs
@@ -47,13 +47,13 @@ struct ClamperFields {
 // The ten design values the clamper window starts from at each opening; the
 // five inputs among them go back to the design when the window closes.
 struct ClampExchange {
-  Field design;
+  record::Field design;
   ClampField clamper;
   bool handedBack;
 };
 std::span<const ClampExchange> ClampDesignExchange();
-void CopyDesignIn(const DesignRecord& design, ClamperFields& fields);
-void HandBackToDesign(const ClamperFields& fields, DesignRecord& design);
+void CopyDesignIn(const record::DesignRecord& design, ClamperFields& fields);
+void HandBackToDesign(const ClamperFields& fields, record::DesignRecord& design);
 
 // Label and unit of result 1007 for the mode: "Емкость конденсатора"/"нФ" or
 // "Амплитуда выброса"/"В"; written into ResultCaption and ResultUnit.
@@ -75,4 +75,4 @@ std::optional<std::string> CalcClamp(ClamperFields& fields);
 // Writes CeqFound and LsFound; with transferToInputs also Ceq and Ls.
 std::optional<std::string> CalcParasitics(ClamperFields& fields, bool transferToInputs);
 
-}  // namespace quenmar
+}  // namespace quenmar::clamper

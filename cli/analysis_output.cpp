@@ -8,7 +8,7 @@
 
 #include "cli/run_output.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 namespace {
 
 // ---- JSON -------------------------------------------------------------
@@ -44,19 +44,19 @@ class InlineObject {
   bool first_ = true;
 };
 
-std::string PointsJson(const ToleranceCorner& c, const std::function<double(const OperatingPoint&)>& get) {
-  const auto value = [&](SupplyPoint p) { return c.valid ? JsonNumber(get(c.At(p))) : "null"; };
+std::string PointsJson(const analysis::ToleranceCorner& c, const std::function<double(const calc::OperatingPoint&)>& get) {
+  const auto value = [&](calc::SupplyPoint p) { return c.valid ? JsonNumber(get(c.At(p))) : "null"; };
   return InlineObject()
-      .Add("min", value(SupplyPoint::Min))
-      .Add("nom", value(SupplyPoint::Nom))
-      .Add("max", value(SupplyPoint::Max))
+      .Add("min", value(calc::SupplyPoint::Min))
+      .Add("nom", value(calc::SupplyPoint::Nom))
+      .Add("max", value(calc::SupplyPoint::Max))
       .Close();
 }
 
-std::string WindingJson(const WindingAnalysis& w) {
+std::string WindingJson(const analysis::WindingAnalysis& w) {
   std::string layers = "[";
   for (std::size_t l = 0; l < w.build.layers.size(); ++l) {
-    const Layer& layer = w.build.layers[l];
+    const analysis::Layer& layer = w.build.layers[l];
     if (l > 0) layers += ", ";
     layers += InlineObject()
                   .Add("turns", JsonNumber(layer.turns))
@@ -65,33 +65,33 @@ std::string WindingJson(const WindingAnalysis& w) {
                   .Close();
   }
   layers += "]";
-  const auto copper = [&](double WindingCopper::*member) {
+  const auto copper = [&](double analysis::WindingCopper::*member) {
     return w.copper ? JsonNumber((*w.copper).*member) : "null";
   };
   return InlineObject()
-      .Add("name", JsonString(WindingKey(w.row)))
+      .Add("name", JsonString(analysis::WindingKey(w.row)))
       .Add("N", JsonNumber(w.N))
       .Add("wire_mm", JsonNumber(w.wire.diameter))
       .Add("strands", JsonNumber(w.wire.strands))
       .Add("d_ins_mm", JsonNumber(w.build.insulated))
       .Add("layers", layers)
       .Add("length_m", JsonNumber(w.build.length / 1000))
-      .Add("Rdc_ohm", copper(&WindingCopper::Rdc))
-      .Add("FR", copper(&WindingCopper::FR))
+      .Add("Rdc_ohm", copper(&analysis::WindingCopper::Rdc))
+      .Add("FR", copper(&analysis::WindingCopper::FR))
       .Add("Irms_A", JsonNumber(w.Irms))
-      .Add("Pcu_W", copper(&WindingCopper::Pcu))
+      .Add("Pcu_W", copper(&analysis::WindingCopper::Pcu))
       .Close();
 }
 
-std::string CornerJson(const ToleranceCorner& c) {
+std::string CornerJson(const analysis::ToleranceCorner& c) {
   const auto number = [&](double v) { return c.valid ? JsonNumber(v) : "null"; };
   return InlineObject()
       .Add("L_factor", JsonNumber(c.factor))
       .Add("valid", JsonBool(c.valid))
       .Add("L1_uH", number(c.L1))
-      .Add("duty", PointsJson(c, [](const OperatingPoint& p) { return p.duty; }))
-      .Add("continuity", PointsJson(c, [](const OperatingPoint& p) { return p.continuity; }))
-      .Add("Ipk_A", PointsJson(c, [](const OperatingPoint& p) { return p.Ipk; }))
+      .Add("duty", PointsJson(c, [](const calc::OperatingPoint& p) { return p.duty; }))
+      .Add("continuity", PointsJson(c, [](const calc::OperatingPoint& p) { return p.continuity; }))
+      .Add("Ipk_A", PointsJson(c, [](const calc::OperatingPoint& p) { return p.Ipk; }))
       .Add("Bpk_T", number(c.Bpk))
       .Add("H_pk_A_per_m", number(c.Hpk))
       .Add("mu_retained", c.valid ? JsonNumber(c.muRetained) : "null")
@@ -163,11 +163,11 @@ class TextTable {
   std::vector<std::vector<std::string>> rows_;
 };
 
-std::string WireText(const Wire& w) { return Fixed(w.diameter, 2) + " x " + Fixed(w.strands, 0); }
+std::string WireText(const calc::Wire& w) { return Fixed(w.diameter, 2) + " x " + Fixed(w.strands, 0); }
 
-std::string LayersText(const WindingLayers& build, bool misfit) {
+std::string LayersText(const analysis::WindingLayers& build, bool misfit) {
   std::string s;
-  for (const Layer& l : build.layers) s += (s.empty() ? "" : "+") + Fixed(l.turns, 0);
+  for (const analysis::Layer& l : build.layers) s += (s.empty() ? "" : "+") + Fixed(l.turns, 0);
   if (misfit) return s + (s.empty() ? "" : ", ") + "дальше нет места";
   return s.empty() ? "—" : s;
 }
@@ -177,21 +177,21 @@ std::string Percent(double fraction) {
   return Fixed(percent, std::abs(percent - std::round(percent)) < 1e-9 ? 0 : 1);
 }
 
-std::string CornerCaption(const ToleranceCorner& c) {
+std::string CornerCaption(const analysis::ToleranceCorner& c) {
   if (c.factor == 1) return "номинал";
   return (c.factor < 1 ? "−" : "+") + Percent(std::abs(c.factor - 1)) + " %";
 }
 
 constexpr const char* kPointNames[] = {"Uмин", "Uном", "Uмакс"};
 
-void AppendWindings(std::string& out, const Analysis& a) {
+void AppendWindings(std::string& out, const analysis::Analysis& a) {
   TextTable t;
   t.Row({"Обмотка", "Витки", "Провод", "d изол., мм", "Витки по слоям", "Длина, м", "R, Ом",
          "FR", "I скз, А", "I ср., А", "Потери, Вт"});
   for (std::size_t w = 0; w < a.windings.size(); ++w) {
-    const WindingAnalysis& wa = a.windings[w];
+    const analysis::WindingAnalysis& wa = a.windings[w];
     const bool misfit = a.misfit == w;
-    t.Row({WindingName(wa.row), Fixed(wa.N, 0), WireText(wa.wire),
+    t.Row({analysis::WindingName(wa.row), Fixed(wa.N, 0), WireText(wa.wire),
            Fixed(wa.build.insulated, 3), LayersText(wa.build, misfit), Fixed(wa.build.length / 1000, 3),
            wa.copper ? Significant(wa.copper->Rdc) : "—", wa.copper ? Fixed(wa.copper->FR, 2) : "—",
            Significant(wa.Irms), Significant(wa.Idc), wa.copper ? Significant(wa.copper->Pcu) : "—"});
@@ -199,18 +199,18 @@ void AppendWindings(std::string& out, const Analysis& a) {
   out += t.Render();
 }
 
-void AppendTotals(std::string& out, const Analysis& a) {
+void AppendTotals(std::string& out, const analysis::Analysis& a) {
   out += "Высота намотки " + Fixed(a.build, 2) + " мм, остается отверстие " + Fixed(a.hole, 2) +
          " мм.\n";
   out += "Заполнение окна при ручной намотке " + Fixed(a.fill, 3) + " (предел " +
          Fixed(a.settings.fillLimit, 2) + (a.fillWithinLimit ? ", в пределе).\n" : ", превышен).\n");
   if (!a.thermal) {
-    out += "Обмотка «" + WindingName(a.windings[*a.misfit].row) +
+    out += "Обмотка «" + analysis::WindingName(a.windings[*a.misfit].row) +
            "» не помещается: потери в меди и нагрев не рассчитываются.\n";
     out += "Потери в сердечнике " + Significant(a.coreLoss) + " Вт.\n";
     return;
   }
-  const ThermalResult& t = *a.thermal;
+  const analysis::ThermalResult& t = *a.thermal;
   out += "Потери: в сердечнике " + Significant(a.coreLoss) + " Вт, в меди " +
          Significant(t.copperLoss) + " Вт, всего " + Significant(a.coreLoss + t.copperLoss) + " Вт.\n";
   out += "Поверхность намотанного сердечника " + Fixed(t.surface, 2) + " см2, перегрев " +
@@ -218,41 +218,41 @@ void AppendTotals(std::string& out, const Analysis& a) {
          (t.converged ? ".\n" : " (равновесие не найдено за " + std::to_string(t.passes) + " проходов).\n");
 }
 
-void AppendCorners(std::string& out, const Analysis& a) {
+void AppendCorners(std::string& out, const analysis::Analysis& a) {
   TextTable t;
   std::vector<std::string> head{"Допуск AL"};
-  for (const ToleranceCorner& c : a.corners) head.push_back(CornerCaption(c));
+  for (const analysis::ToleranceCorner& c : a.corners) head.push_back(CornerCaption(c));
   t.Row(std::move(head));
-  const auto row = [&](std::string caption, const std::function<std::string(const ToleranceCorner&)>& cell) {
+  const auto row = [&](std::string caption, const std::function<std::string(const analysis::ToleranceCorner&)>& cell) {
     std::vector<std::string> cells{std::move(caption)};
-    for (const ToleranceCorner& c : a.corners) cells.push_back(c.valid ? cell(c) : "—");
+    for (const analysis::ToleranceCorner& c : a.corners) cells.push_back(c.valid ? cell(c) : "—");
     t.Row(std::move(cells));
   };
   {
     std::vector<std::string> cells{"L1, мкГн"};
-    for (const ToleranceCorner& c : a.corners) cells.push_back(c.valid ? Fixed(c.L1, 1) : "не работает");
+    for (const analysis::ToleranceCorner& c : a.corners) cells.push_back(c.valid ? Fixed(c.L1, 1) : "не работает");
     t.Row(std::move(cells));
   }
-  for (std::size_t p = 0; p < kSupplyPointCount; ++p)
-    row(std::string("D при ") + kPointNames[p], [p](const ToleranceCorner& c) { return Fixed(c.points[p].duty, 3); });
-  for (std::size_t p = 0; p < kSupplyPointCount; ++p)
+  for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
+    row(std::string("D при ") + kPointNames[p], [p](const analysis::ToleranceCorner& c) { return Fixed(c.points[p].duty, 3); });
+  for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
     row(std::string("Kc при ") + kPointNames[p] + ", %",
-        [p](const ToleranceCorner& c) { return Fixed(100 * c.points[p].continuity, 1); });
-  for (std::size_t p = 0; p < kSupplyPointCount; ++p)
+        [p](const analysis::ToleranceCorner& c) { return Fixed(100 * c.points[p].continuity, 1); });
+  for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
     row(std::string("Ipk при ") + kPointNames[p] + ", А",
-        [p](const ToleranceCorner& c) { return Fixed(c.points[p].Ipk, 3); });
-  row("Bpk, Тл", [](const ToleranceCorner& c) { return Fixed(c.Bpk, 3); });
-  row("Hpk, А/м", [](const ToleranceCorner& c) { return Fixed(c.Hpk, 0); });
+        [p](const analysis::ToleranceCorner& c) { return Fixed(c.points[p].Ipk, 3); });
+  row("Bpk, Тл", [](const analysis::ToleranceCorner& c) { return Fixed(c.Bpk, 3); });
+  row("Hpk, А/м", [](const analysis::ToleranceCorner& c) { return Fixed(c.Hpk, 0); });
   row("μ/μнач при Hpk",
-      [](const ToleranceCorner& c) { return c.muRetained ? Fixed(*c.muRetained, 3) : std::string("за кривой"); });
-  row("Потери в сердечнике, Вт", [](const ToleranceCorner& c) { return Significant(c.coreLoss); });
+      [](const analysis::ToleranceCorner& c) { return c.muRetained ? Fixed(*c.muRetained, 3) : std::string("за кривой"); });
+  row("Потери в сердечнике, Вт", [](const analysis::ToleranceCorner& c) { return Significant(c.coreLoss); });
   out += t.Render();
 }
 
 }  // namespace
 
-std::string FormatAnalysisJson(const Analysis& a) {
-  const auto thermal = [&](double ThermalResult::*member) {
+std::string FormatAnalysisJson(const analysis::Analysis& a) {
+  const auto thermal = [&](double analysis::ThermalResult::*member) {
     return a.thermal ? JsonNumber((*a.thermal).*member) : "null";
   };
   std::string out = "{\n";
@@ -260,24 +260,24 @@ std::string FormatAnalysisJson(const Analysis& a) {
     out += "  " + JsonString(key) + ": " + value + (last ? "\n" : ",\n");
   };
   member("fits", JsonBool(a.fits()));
-  member("misfit", a.misfit ? JsonString(WindingKey(a.windings[*a.misfit].row)) : "null");
+  member("misfit", a.misfit ? JsonString(analysis::WindingKey(a.windings[*a.misfit].row)) : "null");
   member("windings", JsonList(a.windings, WindingJson));
   member("build_mm", JsonNumber(a.build));
   member("hole_mm", JsonNumber(a.hole));
   member("fill", JsonNumber(a.fill));
   member("fill_ok", JsonBool(a.fillWithinLimit));
-  member("surface_cm2", thermal(&ThermalResult::surface));
+  member("surface_cm2", thermal(&analysis::ThermalResult::surface));
   member("core_loss_W", JsonNumber(a.coreLoss));
-  member("copper_loss_W", thermal(&ThermalResult::copperLoss));
-  member("rise_K", thermal(&ThermalResult::rise));
-  member("winding_temp_C", thermal(&ThermalResult::temperature));
+  member("copper_loss_W", thermal(&analysis::ThermalResult::copperLoss));
+  member("rise_K", thermal(&analysis::ThermalResult::rise));
+  member("winding_temp_C", thermal(&analysis::ThermalResult::temperature));
   member("converged", a.thermal ? JsonBool(a.thermal->converged) : "null");
   member("worst_case", JsonList(a.corners, CornerJson), true);
   out += "}\n";
   return out;
 }
 
-std::string FormatAnalysisText(const Analysis& a, const AnalyzedDesign& d) {
+std::string FormatAnalysisText(const analysis::Analysis& a, const AnalyzedDesign& d) {
   std::string out;
   out += "Намотка и нагрев: " + std::string(d.core) + (d.stack > 1 ? " x " + std::to_string(d.stack) : "") +
          ", " + std::string(d.material) + "\n";
@@ -289,8 +289,8 @@ std::string FormatAnalysisText(const Analysis& a, const AnalyzedDesign& d) {
   AppendTotals(out, a);
   out += "\nДопуск AL: витки те же, L1 меняется вместе с AL\n";
   AppendCorners(out, a);
-  out += "\nИтог: " + VerdictMessage(a) + "\n";
+  out += "\nИтог: " + analysis::VerdictMessage(a) + "\n";
   return out;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

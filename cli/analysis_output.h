@@ -7,7 +7,7 @@
 
 #include "analysis/analysis.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 
 // What the text names the design by.
 struct AnalyzedDesign {
@@ -17,12 +17,12 @@ struct AnalyzedDesign {
 };
 
 // Tables of the windings and the tolerance corners, the totals and the verdict line.
-std::string FormatAnalysisText(const Analysis& analysis, const AnalyzedDesign& design);
+std::string FormatAnalysisText(const analysis::Analysis& analysis, const AnalyzedDesign& design);
 
 // {"fits", "misfit", "windings": [...], "build_mm" ... "worst_case": [...]}:
 // numbers in the shortest form that reads back as the same double, null for
 // what was not computed (the copper and the heat when a winding does not
 // fit, every number of a corner that cannot run, mu_retained beyond the curve).
-std::string FormatAnalysisJson(const Analysis& analysis);
+std::string FormatAnalysisJson(const analysis::Analysis& analysis);
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -15,22 +15,22 @@
 #include "cli/headless_run.h"
 #include "cli/run_output.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 namespace {
 
 struct AnalyzeOptions : ProjectArguments {
-  AnalysisSettings settings;
+  analysis::AnalysisSettings settings;
 };
 
 // The options that take a number, and where it goes.
 struct SettingOption {
   std::string_view name;
-  double AnalysisSettings::*setting;
+  double analysis::AnalysisSettings::*setting;
 };
 constexpr SettingOption kSettingOptions[] = {
-    {"--ambient", &AnalysisSettings::ambient},
-    {"--tolerance", &AnalysisSettings::tolerance},
-    {"--fill-limit", &AnalysisSettings::fillLimit},
+    {"--ambient", &analysis::AnalysisSettings::ambient},
+    {"--tolerance", &analysis::AnalysisSettings::tolerance},
+    {"--fill-limit", &analysis::AnalysisSettings::fillLimit},
 };
 
 // A number as DecimalNumber reads it after one plus sign at most.
@@ -54,7 +54,7 @@ std::variant<AnalyzeOptions, std::string> ParseAnalyzeArguments(std::span<const 
 }
 
 // A stopped run: its message, as the design run prints it.
-std::string StopText(const CalcOutcome& outcome, bool json) {
+std::string StopText(const present::CalcOutcome& outcome, bool json) {
   if (!json) {
     std::string out;
     for (const std::string& m : outcome.messages) out += m + "\n";
@@ -76,18 +76,18 @@ int RunAnalyzeCommand(std::span<const std::string> args, std::ostream& out, std:
   if (const auto answered = AnswerArguments(parsed, kAnalyzeVoice, out, err)) return *answered;
   const AnalyzeOptions& options = std::get<AnalyzeOptions>(parsed);
   // Settings first: a mistyped setting costs no run.
-  if (Status<AnalysisReason> s = CheckSettings(options.settings); !s)
+  if (common::Status<analysis::AnalysisReason> s = analysis::CheckSettings(options.settings); !s)
     return Tell(err, Message(s.failure()), kCliFailed, kAnalyzeVoice.who);
 
   HeadlessRun run;
   if (!RunProjectTold(options, run, err)) return kCliFailed;
-  const CalcOutcome& outcome = run.outcome;
+  const present::CalcOutcome& outcome = run.outcome;
   if (!outcome.solution.ok()) return Print(out, err, StopText(outcome, options.json), kCliStopped);
 
-  const auto analysis = Analyze(outcome.inputs, outcome.solution.result(), options.settings);
+  const auto analysis = analysis::Analyze(outcome.inputs, outcome.solution.result(), options.settings);
   if (!analysis) return Tell(err, Message(analysis.failure()), kCliFailed, kAnalyzeVoice.who);
   if (options.json) return Print(out, err, FormatAnalysisJson(*analysis), kCliDone);
-  const AnalyzedDesign design{run.record[Field::core], outcome.inputs.stack,
+  const AnalyzedDesign design{run.record[record::Field::core], outcome.inputs.stack,
                               outcome.inputs.material ? outcome.inputs.material->name : ""};
   return Print(out, err, FormatAnalysisText(*analysis, design), kCliDone);
 }
@@ -106,4 +106,4 @@ std::string AnalyzeUsage() {
          "2 - файл не читается, неверные параметры или у сердечника нет размеров кольца.\n";
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <utility>
 
-namespace quenmar {
+namespace quenmar::cli {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::optional<double> DecimalNumber(std::string_view text) {
   return v;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -14,13 +14,13 @@
 #include "calc/design.h"
 #include "cores/core_library.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 
 // What every project command reads from its arguments.
 struct ProjectArguments {
   std::filesystem::path project;
-  std::filesystem::path library{kLibraryFileName};  // in the current folder, as the window
-  CalcOptions calc;
+  std::filesystem::path library{cores::kLibraryFileName};  // in the current folder, as the window
+  calc::CalcOptions calc;
   bool json = false;  // set only by a command whose table has --json
   bool help = false;
 };
@@ -84,4 +84,4 @@ std::optional<long long> WholeNumber(std::string_view text, long long min, long 
 // range of double included.
 std::optional<double> DecimalNumber(std::string_view text);
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -1,36 +1,36 @@
 #include "cli/clamper_run.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 
-ClamperRun RunClamperAsOpened(ClamperFields fields) {
+ClamperRun RunClamperAsOpened(clamper::ClamperFields fields) {
   ClamperRun run{std::move(fields), {}};
-  ApplyClampMode(run.fields);
-  if (auto message = CalcParasitics(run.fields, false)) run.messages.push_back(std::move(*message));
-  if (auto message = CalcClamp(run.fields)) run.messages.push_back(std::move(*message));
+  clamper::ApplyClampMode(run.fields);
+  if (auto message = clamper::CalcParasitics(run.fields, false)) run.messages.push_back(std::move(*message));
+  if (auto message = clamper::CalcClamp(run.fields)) run.messages.push_back(std::move(*message));
   return run;
 }
 
-ClamperRun OpenClamper(const DesignRecord& design, bool reverse) {
-  ClamperFields fields;
+ClamperRun OpenClamper(const record::DesignRecord& design, bool reverse) {
+  clamper::ClamperFields fields;
   fields.mode = reverse ? 1 : 0;
-  CopyDesignIn(design, fields);
+  clamper::CopyDesignIn(design, fields);
   return RunClamperAsOpened(std::move(fields));
 }
 
-const ClampFieldInfo* FindClampInput(std::string_view name) {
-  for (const ClampFieldInfo& info : ClampFields())
-    if (IsClampInput(info.field) && info.symbol == name) return &info;
+const clamper::ClampFieldInfo* FindClampInput(std::string_view name) {
+  for (const clamper::ClampFieldInfo& info : clamper::ClampFields())
+    if (clamper::IsClampInput(info.field) && info.symbol == name) return &info;
   return nullptr;
 }
 
 std::string ClampInputNames() {
   std::string names;
-  for (const ClampFieldInfo& info : ClampFields()) {
-    if (!IsClampInput(info.field)) continue;
+  for (const clamper::ClampFieldInfo& info : clamper::ClampFields()) {
+    if (!clamper::IsClampInput(info.field)) continue;
     if (!names.empty()) names += ", ";
     names += info.symbol;
   }
   return names;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

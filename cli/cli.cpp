@@ -12,7 +12,7 @@
 #include "project/project_file.h"
 #include "project/text_report.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 
 namespace {
 
@@ -79,7 +79,7 @@ std::variant<CliOptions, std::string> ParseCliArguments(std::span<const std::str
 
 std::variant<ClampCommandOptions, std::string> ParseClampArguments(std::span<const std::string> args) {
   ClampCommandOptions options;
-  options.fields[ClampField::L1unit] = "мкГн";
+  options.fields[clamper::ClampField::L1unit] = "мкГн";
   for (const std::string& arg : args) {
     if (arg == "--reverse") { options.fields.mode = 1; continue; }
     if (arg == "--json") { options.json = true; continue; }
@@ -89,7 +89,7 @@ std::variant<ClampCommandOptions, std::string> ParseClampArguments(std::span<con
     const std::size_t eq = arg.find('=');
     if (eq == std::string::npos || eq == 0) return "Ожидается ИМЯ=ЗНАЧЕНИЕ: " + arg;
     const std::string_view name = std::string_view(arg).substr(0, eq);
-    const ClampFieldInfo* input = FindClampInput(name);
+    const clamper::ClampFieldInfo* input = FindClampInput(name);
     if (input == nullptr)
       return "Неизвестное поле клампера: " + std::string(name) + " (задаются " + ClampInputNames() + ")";
     options.fields[input->field] = arg.substr(eq + 1);
@@ -137,14 +137,14 @@ int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& e
                      stopped ? kCliStopped : kCliDone);
 
   if (!options.report.empty()) {
-    if (Status<FileError> s = WriteTextReport(options.report, run.record); !s)
+    if (common::Status<common::FileError> s = project::WriteTextReport(options.report, run.record); !s)
       status = Tell(err, Message(s.failure()), kCliFailed);
   }
   if (!options.save.empty()) {
-    if (Status<FileError> s = WriteProjectFile(options.save, run.record); !s)
+    if (common::Status<common::FileError> s = project::WriteProjectFile(options.save, run.record); !s)
       status = Tell(err, Message(s.failure()), kCliFailed);
   }
   return status;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

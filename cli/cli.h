@@ -8,12 +8,12 @@
 #include <string>
 #include <variant>
 
-#include "calc/calculation.h"
+#include "present/calculation.h"
 #include "clamper/clamper_calc.h"
 #include "cli/arguments.h"
 #include "cores/core_library.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 
 enum CliExit : int {
   kCliDone = 0,     // the run completed (a window-fill warning included)
@@ -35,7 +35,7 @@ std::variant<CliOptions, std::string> ParseCliArguments(std::span<const std::str
 // The clamp command: the field texts given by name, the rest empty but the
 // L1 unit, "мкГн" as the window's label starts.
 struct ClampCommandOptions {
-  ClamperFields fields;
+  clamper::ClamperFields fields;
   bool json = false;
   bool help = false;
 };
@@ -48,4 +48,4 @@ std::string CliUsage();
 // The whole program: parse, run, print to out, report problems to err.
 int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -4,7 +4,7 @@
 
 #include "cli/cli.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 
 void Write(std::ostream& stream, std::string_view text) {
   stream.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -39,4 +39,4 @@ bool RunProjectTold(const ProjectArguments& arguments, HeadlessRun& run, std::os
   return false;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

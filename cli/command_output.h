@@ -12,7 +12,7 @@
 #include "cli/arguments.h"
 #include "cli/headless_run.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 
 // The program's name, before every message it writes on standard error.
 inline constexpr std::string_view kProgramName = "quenmar-cli";
@@ -55,4 +55,4 @@ std::optional<int> AnswerArguments(const std::variant<Options, std::string>& par
 // after telling on err why it could not run.
 bool RunProjectTold(const ProjectArguments& arguments, HeadlessRun& run, std::ostream& err);
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

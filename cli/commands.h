@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-namespace quenmar {
+namespace quenmar::cli {
 
 // quenmar-cli rank ... PROJECT: every library core x material x stack, ranked.
 int RunRankCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);
@@ -23,4 +23,4 @@ std::string WaveformsUsage();
 int RunCurvesCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 std::string CurvesUsage();
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -3,7 +3,7 @@
 #include "cores/library_messages.h"
 #include "project/project_file.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 
 namespace {
 
@@ -16,31 +16,31 @@ std::string PathText(const std::filesystem::path& path) {
 }  // namespace
 
 HeadlessError ReadProjectFiles(const std::filesystem::path& project, const std::filesystem::path& library,
-                               DesignRecord& record, CCoreLibrary& cores) {
-  if (const Status<ProjectError> read = ReadProjectFile(project, record); !read)
+                               record::DesignRecord& record, cores::CoreLibrary& cores) {
+  if (const common::Status<project::ProjectError> read = project::ReadProjectFile(project, record); !read)
     return {Message(read.failure())};
 
-  cores = CCoreLibrary(library);
-  if (const Status<FileError> loaded = cores.Load(); !loaded) {
+  cores = cores::CoreLibrary(library);
+  if (const common::Status<common::FileError> loaded = cores.Load(); !loaded) {
     // The window's own words fit the library beside the program; a library
     // named on the command line is named back.
-    if (library == std::filesystem::path(kLibraryFileName)) return {LibraryLoadMessage(loaded, cores)};
+    if (library == std::filesystem::path(cores::kLibraryFileName)) return {cores::LibraryLoadMessage(loaded, cores)};
     return {"Не удалось прочитать файл базы данных сердечников «" + PathText(library) +
-            "»: " + ReasonText(loaded.failure()) + "."};
+            "»: " + common::ReasonText(loaded.failure()) + "."};
   }
   return {};
 }
 
 HeadlessError RunProject(const std::filesystem::path& project, const std::filesystem::path& library,
-                         const CalcOptions& options, HeadlessRun& run) {
-  CCoreLibrary cores;
+                         const calc::CalcOptions& options, HeadlessRun& run) {
+  cores::CoreLibrary cores;
   if (HeadlessError e = ReadProjectFiles(project, library, run.record, cores); !e.message.empty()) return e;
 
-  if (const auto selected = SelectProjectCore(cores, run.record); !selected)
+  if (const auto selected = cores::SelectProjectCore(cores, run.record); !selected)
     return {Message(selected.failure())};
 
-  run.outcome = Calculate(run.record, options, run.material);
+  run.outcome = present::Calculate(run.record, options, run.material);
   return {};
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <string>
 
-#include "calc/calculation.h"
-#include "calc/record.h"
+#include "present/calculation.h"
+#include "record/record.h"
 #include "cores/core_library.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 
 struct HeadlessRun {
-  DesignRecord record;
-  CalcOutcome outcome;
-  MaterialState material;
+  record::DesignRecord record;
+  present::CalcOutcome outcome;
+  present::MaterialState material;
 };
 
 struct HeadlessError {
@@ -26,12 +26,12 @@ struct HeadlessError {
 // message tells which file and why; a library named other than the one
 // beside the program is named back.
 HeadlessError ReadProjectFiles(const std::filesystem::path& project, const std::filesystem::path& library,
-                               DesignRecord& record, CCoreLibrary& cores);
+                               record::DesignRecord& record, cores::CoreLibrary& cores);
 
 // Reads project into run.record, loads library, selects the core and
 // calculates. On a file or selection failure the message tells why and no
 // calculation has run.
 HeadlessError RunProject(const std::filesystem::path& project, const std::filesystem::path& library,
-                         const CalcOptions& options, HeadlessRun& run);
+                         const calc::CalcOptions& options, HeadlessRun& run);
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

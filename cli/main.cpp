@@ -7,5 +7,5 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return quenmar::RunCli(args, std::cout, std::cerr);
+  return quenmar::cli::RunCli(args, std::cout, std::cerr);
 }

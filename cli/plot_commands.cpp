@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "calc/stop_messages.h"
+#include "present/stop_messages.h"
 #include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/command_output.h"
@@ -17,7 +17,7 @@
 #include "curves/material_curves.h"
 #include "curves/waveforms.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 namespace {
 
 constexpr std::size_t kDefaultSamples = 1000;
@@ -30,8 +30,8 @@ struct Named {
   T value;
 };
 
-constexpr Named<SupplyPoint> kSupplyPoints[] = {
-    {"min", SupplyPoint::Min}, {"nom", SupplyPoint::Nom}, {"max", SupplyPoint::Max}};
+constexpr Named<calc::SupplyPoint> kSupplyPoints[] = {
+    {"min", calc::SupplyPoint::Min}, {"nom", calc::SupplyPoint::Nom}, {"max", calc::SupplyPoint::Max}};
 
 enum class CurveChoice { Both, RollOff, Loss };
 constexpr Named<CurveChoice> kCurves[] = {{"rolloff", CurveChoice::RollOff},
@@ -40,7 +40,7 @@ constexpr Named<CurveChoice> kCurves[] = {{"rolloff", CurveChoice::RollOff},
 enum class PlotCommand { Waveforms, Curves };
 
 struct PlotOptions : ProjectArguments {
-  SupplyPoint point = SupplyPoint::Min;
+  calc::SupplyPoint point = calc::SupplyPoint::Min;
   std::size_t samples = kDefaultSamples;
   CurveChoice curve = CurveChoice::Both;
 };
@@ -96,8 +96,8 @@ constexpr CommandVoice kPlotVoice{kProgramName, &CliUsage, true};
 struct SolvedRun {
   HeadlessRun run;
   int status = kCliDone;
-  const DesignResult& result() const { return run.outcome.solution.result(); }
-  const DesignInputs& inputs() const { return run.outcome.inputs; }
+  const calc::DesignResult& result() const { return run.outcome.solution.result(); }
+  const calc::DesignInputs& inputs() const { return run.outcome.inputs; }
 };
 
 void RunDesign(const PlotOptions& options, std::ostream& err, SolvedRun& solved) {
@@ -105,11 +105,11 @@ void RunDesign(const PlotOptions& options, std::ostream& err, SolvedRun& solved)
     solved.status = kCliFailed;
     return;
   }
-  const CalcOutcome& outcome = solved.run.outcome;
+  const present::CalcOutcome& outcome = solved.run.outcome;
   if (!outcome.solution.ok()) {
     // The stop's own message, as the window's box shows it.
     solved.status = Tell(err,
-                         outcome.messages.empty() ? Message(outcome.solution.stop().failure)
+                         outcome.messages.empty() ? present::Message(outcome.solution.stop().failure)
                                                   : outcome.messages.front(),
                          kCliStopped);
   }
@@ -117,16 +117,16 @@ void RunDesign(const PlotOptions& options, std::ostream& err, SolvedRun& solved)
 
 int PrintWaveforms(const PlotOptions& options, const SolvedRun& solved, std::ostream& out,
                    std::ostream& err) {
-  const auto w = MakeWaveforms(solved.inputs(), solved.result(), options.point);
+  const auto w = curves::MakeWaveforms(solved.inputs(), solved.result(), options.point);
   if (!w) return Tell(err, Message(w.failure()), kCliStopped);
-  return Print(out, err, FormatWaveformsCsv(*w, SampleWaveforms(*w, options.samples)), kCliDone);
+  return Print(out, err, FormatWaveformsCsv(*w, curves::SampleWaveforms(*w, options.samples)), kCliDone);
 }
 
 int PrintCurves(const PlotOptions& options, const SolvedRun& solved, std::ostream& out,
                 std::ostream& err) {
-  const auto curves = MakeDesignCurves(solved.inputs(), solved.result());
+  const auto curves = curves::MakeDesignCurves(solved.inputs(), solved.result());
   if (!curves)  // a solved design has its material: not expected
-    return Tell(err, StopMessage(StopReason::NoMaterial), kCliStopped);
+    return Tell(err, present::StopMessage(calc::StopReason::NoMaterial), kCliStopped);
   std::string text;
   if (options.curve != CurveChoice::Loss) text += FormatRollOffCsv(curves->rollOff);
   if (options.curve == CurveChoice::Both) text += '\n';
@@ -176,4 +176,4 @@ std::string CurvesUsage() {
          "точка каталога, end - конец кривой материала, operating - рабочая точка расчета.\n";
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

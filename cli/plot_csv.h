@@ -9,17 +9,17 @@
 #include "curves/material_curves.h"
 #include "curves/waveforms.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 
 // t_us,i1_A,i2k_A (each used secondary k = 1 ... 5 as i21_A ... i25_A),B_T.
-std::string FormatWaveformsCsv(const DesignWaveforms& w, const WaveformSamples& s);
+std::string FormatWaveformsCsv(const curves::DesignWaveforms& w, const curves::WaveformSamples& s);
 
 // H_A_per_m,mu_ratio,kind with kind "curve" for the samples, "catalogue"
 // for the catalogue's points, "end" for the catalogue point where the curve
 // ends, and a last line "operating" for the design's operating point.
-std::string FormatRollOffCsv(const RollOffCurve& c);
+std::string FormatRollOffCsv(const curves::RollOffCurve& c);
 
 // B_T,Pv_mW_per_cm3,kind with kind "curve", then "operating".
-std::string FormatLossCsv(const LossCurve& c);
+std::string FormatLossCsv(const curves::LossCurve& c);
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "calc/calculation.h"
+#include "present/calculation.h"
 #include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/command_output.h"
@@ -16,13 +16,13 @@
 #include "cores/core_library.h"
 #include "picker/core_picker.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 namespace {
 
 constexpr std::size_t kDefaultShown = 20;  // table rows without --top
 
 struct RankOptions : ProjectArguments {
-  PickerSettings settings;
+  picker::PickerSettings settings;
   std::optional<std::size_t> top;  // none: 20 rows of text, every candidate in JSON
 };
 
@@ -35,23 +35,23 @@ std::optional<double> PositiveNumber(std::string_view text) {
 
 std::string SortKeys() {
   std::string keys;
-  for (const RankKeyName& k : kRankKeyNames) keys += (keys.empty() ? "" : ", ") + std::string(k.name);
+  for (const picker::RankKeyName& k : picker::kRankKeyNames) keys += (keys.empty() ? "" : ", ") + std::string(k.name);
   return keys;
 }
 
 std::variant<RankOptions, std::string> ParseRankArguments(std::span<const std::string> args) {
   RankOptions options;
-  PickerSettings& settings = options.settings;
+  picker::PickerSettings& settings = options.settings;
   const ArgumentOption own[] = {
       FlagOption("--json", options.json),
       FileOption("--lib", kNeedFileName, options.library),
-      NumberOption("--stacks", kNeedNumber, "целое число от 1 до " + std::to_string(kMaxStack),
-                   [&](std::string_view v) { return Keep(WholeNumber(v, 1, kMaxStack), settings.maxStack); }),
+      NumberOption("--stacks", kNeedNumber, "целое число от 1 до " + std::to_string(picker::kMaxStack),
+                   [&](std::string_view v) { return Keep(WholeNumber(v, 1, picker::kMaxStack), settings.maxStack); }),
       NumberOption("--max-rise", kNeedNumber, "положительное число (перегрев, К)",
                    [&](std::string_view v) { return Keep(PositiveNumber(v), settings.maxRise); }),
       {"--sort", kNeedValue,
        [&](std::string_view v) -> Refusal {
-         if (Keep(RankKeyByName(v), settings.key)) return std::nullopt;
+         if (Keep(picker::RankKeyByName(v), settings.key)) return std::nullopt;
          return "Неизвестный порядок сортировки: " + std::string(v) + " (допустимы " + SortKeys() + ")";
        }},
       NumberOption("--top", kNeedNumber, "целое число не меньше 1", [&](std::string_view v) {
@@ -65,10 +65,10 @@ std::variant<RankOptions, std::string> ParseRankArguments(std::span<const std::s
 // The design's inputs as the window holds them after opening the project:
 // the core, material and stack it names do not matter, every candidate
 // brings its own. The files are told about as the design run tells them.
-HeadlessError ReadDesign(const RankOptions& options, DesignInputs& inputs, CCoreLibrary& library) {
-  DesignRecord record;
+HeadlessError ReadDesign(const RankOptions& options, calc::DesignInputs& inputs, cores::CoreLibrary& library) {
+  record::DesignRecord record;
   HeadlessError e = ReadProjectFiles(options.project, options.library, record, library);
-  if (e.message.empty()) inputs = ReadDesignInputs(record, options.calc);
+  if (e.message.empty()) inputs = record::ReadDesignInputs(record, options.calc);
   return e;
 }
 
@@ -82,11 +82,11 @@ int RunRankCommand(std::span<const std::string> args, std::ostream& out, std::os
   if (const auto answered = AnswerArguments(parsed, kRankVoice, out, err)) return *answered;
   const RankOptions& options = std::get<RankOptions>(parsed);
 
-  DesignInputs inputs;
-  CCoreLibrary library;
+  calc::DesignInputs inputs;
+  cores::CoreLibrary library;
   if (const HeadlessError e = ReadDesign(options, inputs, library); !e.message.empty())
     return Tell(err, e.message, kCliFailed, kRankVoice.who);
-  const Ranking ranking = RankCores(inputs, SweepCores(library), options.settings);
+  const picker::Ranking ranking = picker::RankCores(inputs, picker::SweepCores(library), options.settings);
   const std::string text = options.json
                                ? FormatRankJson(ranking, options.top.value_or(ranking.candidates.size()))
                                : FormatRankText(ranking, options.top.value_or(kDefaultShown));
@@ -111,4 +111,4 @@ std::string RankUsage() {
          "2 - файл не читается или неверные параметры.\n";
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -10,7 +10,7 @@
 #include "cli/run_output.h"
 #include "picker/rank_texts.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 namespace {
 
 std::string NumberText(double value) {
@@ -41,8 +41,8 @@ void Pad(std::string& out, std::string_view text, std::size_t width, bool right)
 
 }  // namespace
 
-std::string FormatRankText(const Ranking& ranking, std::size_t shown) {
-  std::string out = RankCountsText(ranking.counts) + "\n";
+std::string FormatRankText(const picker::Ranking& ranking, std::size_t shown) {
+  std::string out = picker::RankCountsText(ranking.counts) + "\n";
   const std::size_t rows = std::min(shown, ranking.candidates.size());
   if (rows == 0) return out + "Ни один вариант не подходит.\n";
   if (rows < ranking.candidates.size()) {
@@ -53,21 +53,21 @@ std::string FormatRankText(const Ranking& ranking, std::size_t shown) {
 
   // Cells by row, the title row first: rank, core, material, then the numbers.
   constexpr std::size_t kNameColumns = 3;
-  constexpr std::size_t kColumns = kNameColumns + kCandidateColumns.size();
+  constexpr std::size_t kColumns = kNameColumns + picker::kCandidateColumns.size();
   std::vector<std::array<std::string, kColumns>> cells(rows + 1);
   cells[0][0] = "№";
-  cells[0][1] = kCoreColumnTitle;
-  cells[0][2] = kMaterialColumnTitle;
-  for (std::size_t k = 0; k < kCandidateColumns.size(); ++k)
-    cells[0][kNameColumns + k] = kCandidateColumns[k].title;
+  cells[0][1] = picker::kCoreColumnTitle;
+  cells[0][2] = picker::kMaterialColumnTitle;
+  for (std::size_t k = 0; k < picker::kCandidateColumns.size(); ++k)
+    cells[0][kNameColumns + k] = picker::kCandidateColumns[k].title;
   for (std::size_t i = 0; i < rows; ++i) {
-    const Candidate& c = ranking.candidates[i];
+    const picker::Candidate& c = ranking.candidates[i];
     auto& row = cells[i + 1];
     row[0] = std::to_string(i + 1);
     row[1] = c.core;
     row[2] = c.materialName();
-    for (std::size_t k = 0; k < kCandidateColumns.size(); ++k)
-      row[kNameColumns + k] = FixedText(kCandidateColumns[k].value(c), kCandidateColumns[k].decimals);
+    for (std::size_t k = 0; k < picker::kCandidateColumns.size(); ++k)
+      row[kNameColumns + k] = FixedText(picker::kCandidateColumns[k].value(c), picker::kCandidateColumns[k].decimals);
   }
   std::array<std::size_t, kColumns> widths{};
   for (const auto& row : cells)
@@ -85,8 +85,8 @@ std::string FormatRankText(const Ranking& ranking, std::size_t shown) {
   return out;
 }
 
-std::string FormatRankJson(const Ranking& ranking, std::size_t shown) {
-  const RankCounts& n = ranking.counts;
+std::string FormatRankJson(const picker::Ranking& ranking, std::size_t shown) {
+  const picker::RankCounts& n = ranking.counts;
   std::string out = "{\n";
   out += "  \"evaluated\": " + std::to_string(n.evaluated) + ",\n";
   out += "  \"feasible\": " + std::to_string(n.feasible) + ",\n";
@@ -96,10 +96,10 @@ std::string FormatRankJson(const Ranking& ranking, std::size_t shown) {
   out += "  \"candidates\": [";
   const std::size_t rows = std::min(shown, ranking.candidates.size());
   for (std::size_t i = 0; i < rows; ++i) {
-    const Candidate& c = ranking.candidates[i];
+    const picker::Candidate& c = ranking.candidates[i];
     out += i == 0 ? "\n    " : ",\n    ";
     out += "{\"core\": " + JsonString(c.core) + ", \"material\": " + JsonString(c.materialName());
-    for (const CandidateColumn& column : kCandidateColumns) {
+    for (const picker::CandidateColumn& column : picker::kCandidateColumns) {
       out += ", \"";
       out += column.key;
       out += "\": " + NumberText(column.value(c));
@@ -110,4 +110,4 @@ std::string FormatRankJson(const Ranking& ranking, std::size_t shown) {
   return out;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -7,15 +7,15 @@
 
 #include "picker/core_picker.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 
 // The counts line, then the first shown candidates as a table under a
 // title line, or a line saying that none is feasible.
-std::string FormatRankText(const Ranking& ranking, std::size_t shown);
+std::string FormatRankText(const picker::Ranking& ranking, std::size_t shown);
 
 // {"evaluated", "feasible", "rejected": {"stopped", "fill", "rise"},
 // "skipped", "candidates": [...]} with the first shown candidates, numbers
 // in the shortest form that reads back as the same double.
-std::string FormatRankJson(const Ranking& ranking, std::size_t shown);
+std::string FormatRankJson(const picker::Ranking& ranking, std::size_t shown);
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

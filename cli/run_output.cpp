@@ -9,7 +9,7 @@
 #include "project/project_file.h"
 #include "ui/ids/window_ids.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 
 namespace {
 
@@ -28,19 +28,19 @@ std::string NumberText(double value) {
 
 // A clamper field outside the window: an input by its symbol, a result or
 // caption by the control that shows it.
-std::string ClampName(const ClampFieldInfo& info) {
-  return IsClampInput(info.field) ? std::string(info.symbol) : IntText(ui::ClampControl(info.field));
+std::string ClampName(const clamper::ClampFieldInfo& info) {
+  return clamper::IsClampInput(info.field) ? std::string(info.symbol) : IntText(ui::ClampControl(info.field));
 }
 
 // The fields printed, in order: persisted, core data, results.
 template <typename Visit>
 void ForEachPrintedField(Visit&& visit) {
-  for (auto group : {PersistedFields(), CoreDataFields(), ResultFields()})
-    for (const FieldInfo& info : group) visit(info);
+  for (auto group : {record::PersistedFields(), record::CoreDataFields(), record::ResultFields()})
+    for (const record::FieldInfo& info : group) visit(info);
 }
 
-std::string FieldText(const DesignRecord& record, const FieldInfo& info) {
-  if (info.kind == FieldKind::Selector) return IntText(record.Selector(info.field));
+std::string FieldText(const record::DesignRecord& record, const record::FieldInfo& info) {
+  if (info.kind == record::FieldKind::Selector) return IntText(record.Selector(info.field));
   return record[info.field];
 }
 
@@ -88,13 +88,13 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
 // The proposed file names printed with --names.
 constexpr std::string_view kNameExtensions[] = {".sav", ".txt"};
 
-void AppendNamesText(std::string& out, const DesignRecord& record) {
+void AppendNamesText(std::string& out, const record::DesignRecord& record) {
   for (std::string_view ext : kNameExtensions)
-    AppendLine(out, "name" + std::string(ext), MakeDesignFileName(record, ext));
+    AppendLine(out, "name" + std::string(ext), project::MakeDesignFileName(record, ext));
 }
 
 void AppendClamperText(std::string& out, const ClamperRun& run) {
-  for (const ClampFieldInfo& info : ClampFields())
+  for (const clamper::ClampFieldInfo& info : clamper::ClampFields())
     AppendLine(out, "clamper." + ClampName(info), run.fields[info.field]);
   for (const std::string& message : run.messages) AppendLine(out, "clamper.message", message);
 }
@@ -116,13 +116,13 @@ void AppendJsonTexts(std::string& out, const std::vector<std::string>& texts, st
 }
 
 // The member "names": {...} at two spaces, without a line end.
-void AppendNamesJson(std::string& out, const DesignRecord& record) {
+void AppendNamesJson(std::string& out, const record::DesignRecord& record) {
   out += "  \"names\": {";
   bool first = true;
   for (std::string_view ext : kNameExtensions) {
     out += first ? "\n    " : ",\n    ";
     first = false;
-    out += JsonString(ext) + ": " + JsonString(MakeDesignFileName(record, ext));
+    out += JsonString(ext) + ": " + JsonString(project::MakeDesignFileName(record, ext));
   }
   out += "\n  }";
 }
@@ -130,7 +130,7 @@ void AppendNamesJson(std::string& out, const DesignRecord& record) {
 // The member "clamper": {...} at two spaces, without a line end.
 void AppendClamperJson(std::string& out, const ClamperRun& run) {
   out += "  \"clamper\": {\n";
-  for (const ClampFieldInfo& info : ClampFields())
+  for (const clamper::ClampFieldInfo& info : clamper::ClampFields())
     out += "    " + JsonString(ClampName(info)) + ": " + JsonString(run.fields[info.field]) + ",\n";
   out += "    \"messages\": ";
   AppendJsonTexts(out, run.messages, "    ");
@@ -173,15 +173,15 @@ class JsonObject {
 
 // {"min": ..., "nom": ..., "max": ...} on one line.
 template <class Get>
-std::string PointsJson(const DesignResult& r, Get get) {
-  return "{\"min\": " + NumberText(get(r.At(SupplyPoint::Min))) +
-         ", \"nom\": " + NumberText(get(r.At(SupplyPoint::Nom))) +
-         ", \"max\": " + NumberText(get(r.At(SupplyPoint::Max))) + "}";
+std::string PointsJson(const calc::DesignResult& r, Get get) {
+  return "{\"min\": " + NumberText(get(r.At(calc::SupplyPoint::Min))) +
+         ", \"nom\": " + NumberText(get(r.At(calc::SupplyPoint::Nom))) +
+         ", \"max\": " + NumberText(get(r.At(calc::SupplyPoint::Max))) + "}";
 }
 
-void AppendValuesJson(std::string& out, const DesignResult& r) {
+void AppendValuesJson(std::string& out, const calc::DesignResult& r) {
   JsonObject v(out, "  ");
-  v.Raw("bus_V", PointsJson(r, [](const OperatingPoint& p) { return p.bus; }))
+  v.Raw("bus_V", PointsJson(r, [](const calc::OperatingPoint& p) { return p.bus; }))
       .Number("input_energy_uJ", r.energy)
       .Number("skin_depth_mm", r.skinDepth)
       .Number("L1_target_uH", r.L1target)
@@ -193,11 +193,11 @@ void AppendValuesJson(std::string& out, const DesignResult& r) {
       .Number("reflected_V", r.reflected)
       .Number("spike_V", r.spike)
       .Number("switch_drop_V", r.switchDrop)
-      .Raw("duty", PointsJson(r, [](const OperatingPoint& p) { return p.duty; }))
-      .Raw("continuity", PointsJson(r, [](const OperatingPoint& p) { return p.continuity; }))
-      .Raw("Ipk_A", PointsJson(r, [](const OperatingPoint& p) { return p.Ipk; }))
-      .Raw("Iin_A", PointsJson(r, [](const OperatingPoint& p) { return p.Iin; }))
-      .Raw("I1rms_A", PointsJson(r, [](const OperatingPoint& p) { return p.I1rms; }))
+      .Raw("duty", PointsJson(r, [](const calc::OperatingPoint& p) { return p.duty; }))
+      .Raw("continuity", PointsJson(r, [](const calc::OperatingPoint& p) { return p.continuity; }))
+      .Raw("Ipk_A", PointsJson(r, [](const calc::OperatingPoint& p) { return p.Ipk; }))
+      .Raw("Iin_A", PointsJson(r, [](const calc::OperatingPoint& p) { return p.Iin; }))
+      .Raw("I1rms_A", PointsJson(r, [](const calc::OperatingPoint& p) { return p.I1rms; }))
       .Number("Bac_T", r.Bac)
       .Number("Bpk_T", r.Bpk)
       .Number("core_loss_W", r.coreLoss)
@@ -208,8 +208,8 @@ void AppendValuesJson(std::string& out, const DesignResult& r) {
   std::string& list = v.Key("secondaries");
   list += '[';
   bool first = true;
-  for (std::size_t k = 0; k < kSecondaryCount; ++k) {
-    const SecondaryResult& s = r.secondaries[k];
+  for (std::size_t k = 0; k < calc::kSecondaryCount; ++k) {
+    const calc::SecondaryResult& s = r.secondaries[k];
     if (!s.used) continue;
     list += first ? "\n" : ",\n";
     first = false;
@@ -268,11 +268,11 @@ std::string JsonString(std::string_view text) {
   return out;
 }
 
-std::string FormatRunText(const DesignRecord& record, const CalcOutcome& outcome,
+std::string FormatRunText(const record::DesignRecord& record, const present::CalcOutcome& outcome,
                           const RunExtras& extras) {
   std::string out;
   out.reserve(4096);
-  ForEachPrintedField([&](const FieldInfo& info) { AppendLine(out, info.key, FieldText(record, info)); });
+  ForEachPrintedField([&](const record::FieldInfo& info) { AppendLine(out, info.key, FieldText(record, info)); });
   for (const auto& [tip, text] : outcome.tooltips)
     for (int id : ui::TipRegions(tip)) AppendLine(out, "tooltip." + IntText(id), text);
   for (const std::string& message : outcome.messages) AppendLine(out, "message", message);
@@ -281,16 +281,16 @@ std::string FormatRunText(const DesignRecord& record, const CalcOutcome& outcome
   return out;
 }
 
-std::string FormatRunJson(const DesignRecord& record, const CalcOutcome& outcome,
+std::string FormatRunJson(const record::DesignRecord& record, const present::CalcOutcome& outcome,
                           const RunExtras& extras) {
   std::string out;
   out.reserve(6144);
   out += "{\n";
-  ForEachPrintedField([&](const FieldInfo& info) {
+  ForEachPrintedField([&](const record::FieldInfo& info) {
     out += "  ";
     out += JsonString(info.key);
     out += ": ";
-    out += info.kind == FieldKind::Selector ? IntText(record.Selector(info.field))
+    out += info.kind == record::FieldKind::Selector ? IntText(record.Selector(info.field))
                                             : JsonString(record[info.field]);
     out += ",\n";
   });
@@ -336,4 +336,4 @@ std::string FormatClamperJson(const ClamperRun& run) {
   return out;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "calc/calculation.h"
-#include "calc/record.h"
+#include "present/calculation.h"
+#include "record/record.h"
 #include "cli/clamper_run.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 
 // Lines "key = text": the persisted keys in project-file order (selectors as
 // integers), the core data, the results, then "tooltip.<id> = text" for each
@@ -23,14 +23,14 @@ struct RunExtras {
   bool names = false;
   const ClamperRun* clamper = nullptr;
 };
-std::string FormatRunText(const DesignRecord& record, const CalcOutcome& outcome,
+std::string FormatRunText(const record::DesignRecord& record, const present::CalcOutcome& outcome,
                           const RunExtras& extras = {});
 
 // The same content as one JSON object: field keys with string values
 // (selectors as numbers), "tooltips": [{"id": n, "text": "..."}...] and
 // "messages": ["..."]. Bytes that are not valid UTF-8 become U+FFFD. The
 // extras follow as "names": {".sav": "...", ".txt": "..."} and "clamper".
-std::string FormatRunJson(const DesignRecord& record, const CalcOutcome& outcome,
+std::string FormatRunJson(const record::DesignRecord& record, const present::CalcOutcome& outcome,
                           const RunExtras& extras = {});
 
 // "clamper.<name> = text" for every clamper field in window order (inputs by
@@ -44,4 +44,4 @@ std::string FormatClamperJson(const ClamperRun& run);
 // JSON string literal (quotes included) of a UTF-8 text.
 std::string JsonString(std::string_view text);
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -9,7 +9,7 @@
 #include <utility>
 #include <variant>
 
-namespace quenmar {
+namespace quenmar::common {
 
 template <class Reason>
 struct Failure {
@@ -59,4 +59,4 @@ class [[nodiscard]] Result {
   std::variant<T, Failure<Reason>> v_;
 };
 
-}  // namespace quenmar
+}  // namespace quenmar::common

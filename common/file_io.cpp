@@ -23,7 +23,7 @@
 #include <unistd.h>
 #endif
 
-namespace quenmar {
+namespace quenmar::common {
 namespace {
 
 namespace fs = std::filesystem;
@@ -332,4 +332,4 @@ std::string Message(const Failure<FileError>& failure) {
   return "Не удалось " + std::string(verb) + " файл «" + failure.subject + "»: " + ReasonText(failure) + ".";
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::common

@@ -9,7 +9,7 @@
 
 #include "common/failure.h"
 
-namespace quenmar {
+namespace quenmar::common {
 
 enum class FileError {
   // Reading
@@ -51,4 +51,4 @@ std::string Message(const Failure<FileError>& failure);
 // The reason alone, as it follows the colon of Message: "нет доступа".
 std::string ReasonText(const Failure<FileError>& failure);
 
-}  // namespace quenmar
+}  // namespace quenmar::common

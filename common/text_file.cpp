@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace quenmar {
+namespace quenmar::common {
 namespace {
 
 // Characters of the bytes 0x80-0xFF. 0x98 has no character in CP1251; it is
@@ -257,4 +257,4 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::common

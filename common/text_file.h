@@ -8,7 +8,7 @@
 
 #include "common/file_io.h"  // the files these bytes come from and go to
 
-namespace quenmar {
+namespace quenmar::common {
 
 std::string Cp1251ToUtf8(std::string_view bytes);
 // Characters without a CP1251 byte become '?'; invalid UTF-8 bytes too.
@@ -20,4 +20,4 @@ std::string FoldCase(std::string_view utf8);
 bool LessIgnoringCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 
-}  // namespace quenmar
+}  // namespace quenmar::common

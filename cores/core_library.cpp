@@ -5,7 +5,9 @@
 #include <functional>
 #include <optional>
 
-namespace quenmar {
+#include "record/number_rule.h"
+
+namespace quenmar::cores {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -106,37 +108,37 @@ constexpr DataLine kDataLines[] = {
 
 }  // namespace
 
-CCoreLibrary::CCoreLibrary(std::filesystem::path file) : file_(std::move(file)) {}
+CoreLibrary::CoreLibrary(std::filesystem::path file) : file_(std::move(file)) {}
 
-Status<FileError> CCoreLibrary::Load() {
+common::Status<common::FileError> CoreLibrary::Load() {
   unsaved_.clear();
-  const Result<std::string, FileError> bytes = ReadFileBytes(file_);
+  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_);
   if (!bytes) {
     SetText({});
-    disk_ = {bytes.failure().reason == FileError::Missing ? DiskContent::State::Missing
+    disk_ = {bytes.failure().reason == common::FileError::Missing ? DiskContent::State::Missing
                                                           : DiskContent::State::Unknown};
     return bytes.failure();
   }
-  SetText(Cp1251ToUtf8(*bytes));
+  SetText(common::Cp1251ToUtf8(*bytes));
   disk_ = ContentOf(*bytes);
   return {};
 }
 
-CCoreLibrary::DiskContent CCoreLibrary::ContentOf(std::string_view bytes) {
+CoreLibrary::DiskContent CoreLibrary::ContentOf(std::string_view bytes) {
   return {DiskContent::State::Bytes, std::hash<std::string_view>{}(bytes), bytes.size()};
 }
 
-Result<bool, FileError> CCoreLibrary::FileChangedOnDisk() const {
-  const Result<std::string, FileError> bytes = ReadFileBytes(file_);
+common::Result<bool, common::FileError> CoreLibrary::FileChangedOnDisk() const {
+  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_);
   if (bytes) return ContentOf(*bytes) != disk_;
-  if (bytes.failure().reason == FileError::Missing) return disk_.state == DiskContent::State::Bytes;
+  if (bytes.failure().reason == common::FileError::Missing) return disk_.state == DiskContent::State::Bytes;
   return bytes.failure();
 }
 
-Status<FileError> CCoreLibrary::ReloadKeepingChanges() {
-  const Result<std::string, FileError> bytes = ReadFileBytes(file_);
-  if (!bytes && bytes.failure().reason != FileError::Missing) return bytes.failure();
-  SetText(bytes ? Cp1251ToUtf8(*bytes) : std::string());
+common::Status<common::FileError> CoreLibrary::ReloadKeepingChanges() {
+  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_);
+  if (!bytes && bytes.failure().reason != common::FileError::Missing) return bytes.failure();
+  SetText(bytes ? common::Cp1251ToUtf8(*bytes) : std::string());
   disk_ = bytes ? ContentOf(*bytes) : DiskContent{DiskContent::State::Missing};
   // Made again in their order; each records itself as unsaved once more.
   std::vector<Edit> edits = std::move(unsaved_);
@@ -150,12 +152,12 @@ Status<FileError> CCoreLibrary::ReloadKeepingChanges() {
   return {};
 }
 
-void CCoreLibrary::SetText(std::string text) {
+void CoreLibrary::SetText(std::string text) {
   text_ = std::move(text);
   Parse();
 }
 
-void CCoreLibrary::Parse() {
+void CoreLibrary::Parse() {
   cores_.clear();
   const std::string_view text = text_;
   WalkEntries(text, [&](const Entry& e) {
@@ -166,45 +168,45 @@ void CCoreLibrary::Parse() {
       const std::string_view body =
           text.substr(bodyStart, NextHeaderLine(text, bodyStart) - bodyStart);
       for (std::size_t i = 0; i < kCoreDataKeys.size(); ++i) {
-        if (std::optional<std::string_view> v = ValueInRecord(body, Info(kCoreDataKeys[i]).key)) {
+        if (std::optional<std::string_view> v = ValueInRecord(body, record::Info(kCoreDataKeys[i]).key)) {
           core.text[i] = *v;
           std::replace(core.text[i].begin(), core.text[i].end(), ',', '.');
         }
       }
     }
-    const auto number = [&](std::size_t i) { return ParseDouble(core.text[i]); };
+    const auto number = [&](std::size_t i) { return record::ParseDouble(core.text[i]); };
     core.dims = {number(0), number(1), number(2), number(3), number(4)};
     return false;
   });
 }
 
-const LibraryCore* CCoreLibrary::Find(std::string_view name) const {
+const LibraryCore* CoreLibrary::Find(std::string_view name) const {
   for (const LibraryCore& core : cores_)
     if (core.name == name) return &core;
   return nullptr;
 }
 
-std::vector<std::string> CCoreLibrary::GetNames() const {
+std::vector<std::string> CoreLibrary::GetNames() const {
   std::vector<std::string> names;
   names.reserve(cores_.size());
   for (const LibraryCore& core : cores_) names.push_back(core.name);
   return names;
 }
 
-std::string CCoreLibrary::GetValue(std::string_view name, std::string_view key) const {
+std::string CoreLibrary::GetValue(std::string_view name, std::string_view key) const {
   const LibraryCore* core = Find(name);
   if (core == nullptr) return {};
   for (std::size_t i = 0; i < kCoreDataKeys.size(); ++i)
-    if (Info(kCoreDataKeys[i]).key == key) return core->text[i];
+    if (record::Info(kCoreDataKeys[i]).key == key) return core->text[i];
   return {};
 }
 
-Status<LibraryError> CCoreLibrary::AddCore(const CoreRecord& core) {
+common::Status<LibraryError> CoreLibrary::AddCore(const CoreRecord& core) {
   if (core.name.find_first_of("[]\r\n") != std::string::npos)
-    return Failure<LibraryError>{LibraryError::NameBreaksRecord, 0, core.name, {}};
+    return common::Failure<LibraryError>{LibraryError::NameBreaksRecord, 0, core.name, {}};
   for (const DataLine& line : kDataLines) {
     if ((core.*line.value).find_first_of("[\r\n") != std::string::npos)
-      return Failure<LibraryError>{LibraryError::ValueBreaksRecord, 0, std::string(line.key), {}};
+      return common::Failure<LibraryError>{LibraryError::ValueBreaksRecord, 0, std::string(line.key), {}};
   }
   // A file edited by hand may lack the last line end; the new header must
   // still start a line of its own.
@@ -221,7 +223,7 @@ Status<LibraryError> CCoreLibrary::AddCore(const CoreRecord& core) {
   return {};
 }
 
-void CCoreLibrary::RemoveCore(std::string_view name) {
+void CoreLibrary::RemoveCore(std::string_view name) {
   std::optional<Entry> e = FindEntry(text_, name);
   if (!e) return;
   std::size_t from = e->close == std::string_view::npos ? e->open + 1 : e->close + 1;
@@ -231,9 +233,9 @@ void CCoreLibrary::RemoveCore(std::string_view name) {
   unsaved_.push_back({std::nullopt, std::string(name)});
 }
 
-Status<FileError> CCoreLibrary::Save() {
-  const std::string bytes = Utf8ToCp1251(text_);
-  Status<FileError> status = WriteFileBytes(file_, bytes);
+common::Status<common::FileError> CoreLibrary::Save() {
+  const std::string bytes = common::Utf8ToCp1251(text_);
+  common::Status<common::FileError> status = common::WriteFileBytes(file_, bytes);
   if (status) {
     disk_ = ContentOf(bytes);
     unsaved_.clear();
@@ -243,34 +245,34 @@ Status<FileError> CCoreLibrary::Save() {
 
 std::vector<std::string> SortedNames(std::vector<std::string> names) {
   std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return LessIgnoringCase(a, b);
+    return common::LessIgnoringCase(a, b);
   });
   return names;
 }
 
 int SavedCoreIndex(const std::vector<std::string>& sortedNames, std::string_view name) {
   for (std::size_t i = 0; i < sortedNames.size(); ++i)
-    if (StartsWithIgnoringCase(sortedNames[i], name)) return static_cast<int>(i);
+    if (common::StartsWithIgnoringCase(sortedNames[i], name)) return static_cast<int>(i);
   constexpr std::size_t kFallback = 6;  // the seventh entry of the list
   return sortedNames.size() > kFallback ? static_cast<int>(kFallback) : -1;
 }
 
-void CopyCoreInto(const LibraryCore& core, DesignRecord& record) {
-  record[Field::core] = core.name;
+void CopyCoreInto(const LibraryCore& core, record::DesignRecord& record) {
+  record[record::Field::core] = core.name;
   for (std::size_t i = 0; i < kCoreDataKeys.size(); ++i) record[kCoreDataKeys[i]] = core.text[i];
 }
 
-Result<std::size_t, LibraryError> SelectProjectCore(const CCoreLibrary& library, DesignRecord& record) {
+common::Result<std::size_t, LibraryError> SelectProjectCore(const CoreLibrary& library, record::DesignRecord& record) {
   const std::vector<std::string> names = SortedNames(library.GetNames());
-  const int index = SavedCoreIndex(names, record[Field::coreToSelect]);
+  const int index = SavedCoreIndex(names, record[record::Field::coreToSelect]);
   if (index < 0 || static_cast<std::size_t>(index) >= names.size())
-    return Failure<LibraryError>{LibraryError::NothingToSelect, 0, record[Field::coreToSelect], {}};
+    return common::Failure<LibraryError>{LibraryError::NothingToSelect, 0, record[record::Field::coreToSelect], {}};
   const auto i = static_cast<std::size_t>(index);
   CopyCoreInto(*library.Find(names[i]), record);
   return i;
 }
 
-Status<LibraryError> CheckNewCoreData(const CoreRecord& core) {
+common::Status<LibraryError> CheckNewCoreData(const CoreRecord& core) {
   struct Check {
     std::string_view key;
     const std::string& text;
@@ -279,19 +281,19 @@ Status<LibraryError> CheckNewCoreData(const CoreRecord& core) {
                           {"le", core.le}};
   const auto number = [](const std::string& text) {
     std::string t = text;
-    return ConvertNumber(t);
+    return record::ConvertNumber(t);
   };
   for (const Check& c : values) {
     const double v = number(c.text);
     if (!std::isfinite(v) || !(v > 0))
-      return Failure<LibraryError>{LibraryError::NotPhysical, 0, std::string(c.key), {}};
+      return common::Failure<LibraryError>{LibraryError::NotPhysical, 0, std::string(c.key), {}};
   }
   if (!(number(core.OD) > number(core.ID)))
-    return Failure<LibraryError>{LibraryError::NotPhysical, 0, "OD", {}};
+    return common::Failure<LibraryError>{LibraryError::NotPhysical, 0, "OD", {}};
   return {};
 }
 
-std::string Message(const Failure<LibraryError>& f) {
+std::string Message(const common::Failure<LibraryError>& f) {
   switch (f.reason) {
     case LibraryError::NameBreaksRecord:
       return "Название сердечника не может содержать символы «[», «]» и перевод строки.";
@@ -310,4 +312,4 @@ std::string Message(const Failure<LibraryError>& f) {
   return {};
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cores

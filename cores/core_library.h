@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "calc/design.h"
-#include "calc/record.h"
+#include "record/record.h"
 #include "common/failure.h"
 #include "common/text_file.h"
 
-namespace quenmar {
+namespace quenmar::cores {
 
 inline constexpr std::string_view kLibraryFileName = "BaseRingCores.txt";
 inline constexpr std::string_view kMissingLibraryMessage =
@@ -36,11 +36,11 @@ enum class LibraryError : std::uint8_t {
   NothingToSelect,    // subject: the name the design asks for
 };
 // The Russian text of a refusal.
-std::string Message(const Failure<LibraryError>& failure);
+std::string Message(const common::Failure<LibraryError>& failure);
 
 // The keys of a core's data, in file order.
-inline constexpr std::array<Field, 5> kCoreDataKeys{Field::OD, Field::ID, Field::H, Field::Ae,
-                                                    Field::le};
+inline constexpr std::array<record::Field, 5> kCoreDataKeys{record::Field::OD, record::Field::ID, record::Field::H, record::Field::Ae,
+                                                    record::Field::le};
 
 // One entry of the library as the window offers it.
 struct LibraryCore {
@@ -48,16 +48,16 @@ struct LibraryCore {
   // OD, ID, H, Ae, le as the library holds them, with "," turned into "."
   // (empty when the entry lacks the line).
   std::array<std::string, kCoreDataKeys.size()> text;
-  CoreDimensions dims;  // the same by the number rule
+  calc::CoreDimensions dims;  // the same by the number rule
 };
 
-class CCoreLibrary {
+class CoreLibrary {
  public:
-  explicit CCoreLibrary(std::filesystem::path file = std::filesystem::path(kLibraryFileName));
+  explicit CoreLibrary(std::filesystem::path file = std::filesystem::path(kLibraryFileName));
 
   // Reads the whole file. When it is missing or cannot be read the text is
   // left empty and the failure tells which, with the system's reason.
-  Status<FileError> Load();
+  common::Status<common::FileError> Load();
   // Every entry in text order, names repeated as often as the file repeats them.
   const std::vector<LibraryCore>& Cores() const { return cores_; }
   std::vector<std::string> GetNames() const;  // text order
@@ -68,18 +68,18 @@ class CCoreLibrary {
   std::string GetValue(std::string_view name, std::string_view key) const;
   // Appends the seven-line record. Refuses a name holding "[" or "]" or a line
   // break, or a value holding "[" or a line break, and then changes nothing.
-  Status<LibraryError> AddCore(const CoreRecord& core);
+  common::Status<LibraryError> AddCore(const CoreRecord& core);
   void RemoveCore(std::string_view name);
   // Writes the text over the file, whole or not at all.
-  Status<FileError> Save();
+  common::Status<common::FileError> Save();
   // Whether the file on disk differs from what was last loaded from it or
   // saved to it: another program changed it, or the library was never read
   // from it (it could not be read, or it was missing and has appeared). A
   // file missing then and now is no change. A failure: it cannot be read now.
-  Result<bool, FileError> FileChangedOnDisk() const;
+  common::Result<bool, common::FileError> FileChangedOnDisk() const;
   // Reads the file again (a missing one as empty) and makes on it the
   // additions and removals not saved yet. On a failure nothing changes.
-  Status<FileError> ReloadKeepingChanges();
+  common::Status<common::FileError> ReloadKeepingChanges();
 
   const std::string& Text() const { return text_; }
   void SetText(std::string text);
@@ -113,7 +113,7 @@ class CCoreLibrary {
 // A new core must be a ring: OD > ID > 0, H > 0, Ae > 0 and le > 0, all
 // finite (by the number rule). The library keeps whatever its file holds;
 // this check is for what a user adds.
-Status<LibraryError> CheckNewCoreData(const CoreRecord& core);
+common::Status<LibraryError> CheckNewCoreData(const CoreRecord& core);
 
 // Names sorted as the core list shows them (case-insensitive, Cyrillic included).
 std::vector<std::string> SortedNames(std::vector<std::string> names);
@@ -122,11 +122,11 @@ std::vector<std::string> SortedNames(std::vector<std::string> names);
 int SavedCoreIndex(const std::vector<std::string>& sortedNames, std::string_view name);
 
 // Copies a core's name into core and its data into OD, ID, H, Ae and le.
-void CopyCoreInto(const LibraryCore& core, DesignRecord& record);
+void CopyCoreInto(const LibraryCore& core, record::DesignRecord& record);
 
 // The core a design names (its coreToSelect) chosen in the sorted list as the
 // window does at start-up, and copied into the record; the index in the
 // sorted list. When no entry can be chosen the record is left untouched.
-Result<std::size_t, LibraryError> SelectProjectCore(const CCoreLibrary& library, DesignRecord& record);
+common::Result<std::size_t, LibraryError> SelectProjectCore(const CoreLibrary& library, record::DesignRecord& record);
 
-}  // namespace quenmar
+}  // namespace quenmar::cores

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-namespace quenmar {
+namespace quenmar::cores {
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,15 +24,15 @@ std::string WhatToDo(const fs::path& file) {
 
 }  // namespace
 
-std::string LibraryLoadMessage(const Status<FileError>& load, const CCoreLibrary& library) {
+std::string LibraryLoadMessage(const common::Status<common::FileError>& load, const CoreLibrary& library) {
   const fs::path& file = library.File();
-  if (!load && load.failure().reason == FileError::Missing) {
+  if (!load && load.failure().reason == common::FileError::Missing) {
     return std::string(kMissingLibraryMessage) + "\n" + WhatToDo(file) +
            "\nДо тех пор список сердечников пуст; первый добавленный сердечник создаст новый файл.";
   }
   if (!load) {
     return "Файл базы данных сердечников «" + Shown(file) + "» не удалось прочитать: " +
-           ReasonText(load.failure()) +
+           common::ReasonText(load.failure()) +
            ".\nСписок сердечников пуст. Пока файл не прочитан, добавление и удаление сердечников не "
            "записывают его, чтобы не заменить базу. Устраните причину (например, права доступа к файлу) и "
            "перезапустите программу.";
@@ -43,9 +43,9 @@ std::string LibraryLoadMessage(const Status<FileError>& load, const CCoreLibrary
   return {};
 }
 
-std::string LibraryNotWrittenMessage(const Failure<FileError>& read) {
+std::string LibraryNotWrittenMessage(const common::Failure<common::FileError>& read) {
   return "Файл базы данных сердечников «" + Shown(read.subject) + "» не удалось прочитать: " +
-         ReasonText(read) +
+         common::ReasonText(read) +
          ".\nИзменение не записано, чтобы не заменить файл, содержимое которого программе неизвестно; "
          "до выхода из программы оно хранится в памяти. Устраните причину (например, права доступа к "
          "файлу) и повторите.";
@@ -59,4 +59,4 @@ std::string LibraryChangedQuestion(const fs::path& file) {
          std::string(kCancelAnswer) + "» — не записывать файл; изменение останется только в памяти.";
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cores

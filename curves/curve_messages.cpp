@@ -1,8 +1,8 @@
 #include "curves/curve_messages.h"
 
-namespace quenmar {
+namespace quenmar::curves {
 
-std::string Message(const Failure<WaveformReason>& failure) {
+std::string Message(const common::Failure<WaveformReason>& failure) {
   switch (failure.reason) {
     case WaveformReason::NoOffTime:
       return "При этом напряжении питания коэффициент заполнения получается равным 1 или больше:\n"
@@ -12,4 +12,4 @@ std::string Message(const Failure<WaveformReason>& failure) {
   return {};
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::curves

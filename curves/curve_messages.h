@@ -6,8 +6,8 @@
 #include "common/failure.h"
 #include "curves/waveforms.h"
 
-namespace quenmar {
+namespace quenmar::curves {
 
-std::string Message(const Failure<WaveformReason>& failure);
+std::string Message(const common::Failure<WaveformReason>& failure);
 
-}  // namespace quenmar
+}  // namespace quenmar::curves

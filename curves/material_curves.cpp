@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quenmar {
+namespace quenmar::curves {
 namespace {
 
 constexpr double kFirstGridField = 100.0;  // [A/m] catalogue point 1; each next point doubles it
-constexpr std::size_t kGridPoints = std::tuple_size_v<decltype(MaterialEntry::rollOff)>;
+constexpr std::size_t kGridPoints = std::tuple_size_v<decltype(calc::MaterialEntry::rollOff)>;
 
 // Default axes: where powder-core designs sit, with room on both sides.
 constexpr double kFieldAxisMin = 10.0;   // [A/m]
@@ -41,7 +41,7 @@ double RollOffGridField(std::size_t i) {
   return i == 0 ? 0.0 : std::ldexp(kFirstGridField, static_cast<int>(i) - 1);
 }
 
-RollOffCurve MakeRollOffCurve(const MaterialEntry& m, std::optional<CurvePoint> operating,
+RollOffCurve MakeRollOffCurve(const calc::MaterialEntry& m, std::optional<CurvePoint> operating,
                               std::size_t samples) {
   RollOffCurve c;
   c.hMin = kFieldAxisMin;
@@ -54,7 +54,7 @@ RollOffCurve MakeRollOffCurve(const MaterialEntry& m, std::optional<CurvePoint> 
   // segment runs into.
   std::size_t last = kGridPoints - 1;
   for (std::size_t i = 1; i < kGridPoints; ++i) {
-    if (!RollOffFactor(m, RollOffGridField(i))) {
+    if (!calc::RollOffFactor(m, RollOffGridField(i))) {
       c.end = RollOffGridField(i);
       last = i;
       break;
@@ -62,7 +62,7 @@ RollOffCurve MakeRollOffCurve(const MaterialEntry& m, std::optional<CurvePoint> 
   }
   for (std::size_t i = 1; i <= last; ++i) {
     const double h = RollOffGridField(i);
-    if (OnAxis(h, c.hMin, c.hMax) && (c.end || RollOffFactor(m, h)))
+    if (OnAxis(h, c.hMin, c.hMax) && (c.end || calc::RollOffFactor(m, h)))
       c.catalogue.push_back({h, m.rollOff[i]});
   }
   if (c.end && *c.end > c.hMax) c.end.reset();
@@ -70,7 +70,7 @@ RollOffCurve MakeRollOffCurve(const MaterialEntry& m, std::optional<CurvePoint> 
   c.points = c.catalogue;
   for (double h : LogSpaced(c.hMin, c.hMax, samples)) {
     if (c.end && h >= *c.end) break;
-    if (const auto f = RollOffFactor(m, h)) c.points.push_back({h, *f});
+    if (const auto f = calc::RollOffFactor(m, h)) c.points.push_back({h, *f});
   }
   // By rising H; where a sample falls on a catalogue point, the catalogue's
   // point (placed first) stays.
@@ -82,7 +82,7 @@ RollOffCurve MakeRollOffCurve(const MaterialEntry& m, std::optional<CurvePoint> 
   return c;
 }
 
-LossCurve MakeLossCurve(LossFormula formula, const MaterialEntry& m, double F,
+LossCurve MakeLossCurve(calc::LossFormula formula, const calc::MaterialEntry& m, double F,
                         std::optional<CurvePoint> operating, std::size_t samples) {
   LossCurve c;
   c.bMin = kFluxAxisMin;
@@ -91,17 +91,17 @@ LossCurve MakeLossCurve(LossFormula formula, const MaterialEntry& m, double F,
   c.operating = operating;
   if (operating) TakeIn(operating->x, c.bMin, c.bMax);
   for (double b : LogSpaced(c.bMin, c.bMax, samples)) {
-    const double pv = CoreLossDensity(formula, m, b, F);
+    const double pv = calc::CoreLossDensity(formula, m, b, F);
     if (std::isfinite(pv) && pv > 0) c.points.push_back({b, pv});
   }
   return c;
 }
 
-std::optional<DesignCurves> MakeDesignCurves(const DesignInputs& in, const DesignResult& r) {
+std::optional<DesignCurves> MakeDesignCurves(const calc::DesignInputs& in, const calc::DesignResult& r) {
   if (!in.material) return std::nullopt;
   return DesignCurves{
       MakeRollOffCurve(*in.material, CurvePoint{r.H, r.muRatio}),
-      MakeLossCurve(in.lossFormula, *in.material, in.F, CurvePoint{r.Bac, r.lossDensity})};
+      MakeLossCurve(in.lossFormula, *in.material, in.frequency, CurvePoint{r.Bac, r.lossDensity})};
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::curves

@@ -10,7 +10,7 @@
 #include "calc/design.h"
 #include "calc/materials.h"
 
-namespace quenmar {
+namespace quenmar::curves {
 
 struct CurvePoint {
   double x = 0, y = 0;
@@ -38,7 +38,7 @@ struct RollOffCurve {
 
 // The axis runs from 10 A/m (a decade lower for every decade the operating
 // field lies below it) to 100000 A/m.
-RollOffCurve MakeRollOffCurve(const MaterialEntry& m, std::optional<CurvePoint> operating = {},
+RollOffCurve MakeRollOffCurve(const calc::MaterialEntry& m, std::optional<CurvePoint> operating = {},
                               std::size_t samples = kCurveSamples);
 
 // The core-loss density of a material against the amplitude of the flux
@@ -53,7 +53,7 @@ struct LossCurve {
 
 // The axis runs from 1 mT to 1 T, widened by whole decades to take in the
 // operating point.
-LossCurve MakeLossCurve(LossFormula formula, const MaterialEntry& m, double F,
+LossCurve MakeLossCurve(calc::LossFormula formula, const calc::MaterialEntry& m, double F,
                         std::optional<CurvePoint> operating = {},
                         std::size_t samples = kCurveSamples);
 
@@ -64,6 +64,6 @@ struct DesignCurves {
   RollOffCurve rollOff;
   LossCurve loss;
 };
-std::optional<DesignCurves> MakeDesignCurves(const DesignInputs& in, const DesignResult& r);
+std::optional<DesignCurves> MakeDesignCurves(const calc::DesignInputs& in, const calc::DesignResult& r);
 
-}  // namespace quenmar
+}  // namespace quenmar::curves

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quenmar {
+namespace quenmar::curves {
 namespace {
 
 // Exact integrals of v and v^2 over one linear piece from (t0, a) to (t1, b).
@@ -89,12 +89,12 @@ double Waveform::Peak() const {
   return peak;
 }
 
-Result<DesignWaveforms, WaveformReason> MakeWaveforms(const DesignInputs& in, const DesignResult& r,
-                                                      SupplyPoint p) {
-  const OperatingPoint& o = r.At(p);
+common::Result<DesignWaveforms, WaveformReason> MakeWaveforms(const calc::DesignInputs& in, const calc::DesignResult& r,
+                                                      calc::SupplyPoint p) {
+  const calc::OperatingPoint& o = r.At(p);
   DesignWaveforms w;
   w.point = p;
-  w.period = 1000 / in.F;  // [us] from [kHz]
+  w.period = 1000 / in.frequency;  // [us] from [kHz]
   w.duty = o.duty;
   w.continuity = o.continuity;
   const double k = o.continuity;
@@ -109,13 +109,13 @@ Result<DesignWaveforms, WaveformReason> MakeWaveforms(const DesignInputs& in, co
 
   const double offTime = 1 - o.duty;
   const bool anyUsed = std::any_of(r.secondaries.begin(), r.secondaries.end(),
-                                   [](const SecondaryResult& s) { return s.used; });
+                                   [](const calc::SecondaryResult& s) { return s.used; });
   if (anyUsed && !(offTime > 0 && std::isfinite(offTime)))
-    return Failure<WaveformReason>{WaveformReason::NoOffTime, 0, {}, {}};
-  for (std::size_t row = 0; row < kSecondaryCount; ++row) {
+    return common::Failure<WaveformReason>{WaveformReason::NoOffTime, 0, {}, {}};
+  for (std::size_t row = 0; row < calc::kSecondaryCount; ++row) {
     if (!r.secondaries[row].used) continue;
     // As the run writes the diode's peak current.
-    const double ipk = 2 * in.secondaries[row].I / ((1 + k) * offTime);
+    const double ipk = 2 * in.secondaries[row].current / ((1 + k) * offTime);
     w.secondaries[row] = Waveform{{{0, 0}, {onEnd, 0}, {onEnd, ipk}, {T, k * ipk}}, T};
   }
   return w;
@@ -127,10 +127,10 @@ WaveformSamples SampleWaveforms(const DesignWaveforms& w, std::size_t n) {
   for (std::size_t j = 0; j < n; ++j)
     s.t[j] = w.period * static_cast<double>(j) / static_cast<double>(n);
   SampleInto(w.primary, s.t, s.primary);
-  for (std::size_t row = 0; row < kSecondaryCount; ++row)
+  for (std::size_t row = 0; row < calc::kSecondaryCount; ++row)
     if (w.secondaries[row]) SampleInto(*w.secondaries[row], s.t, s.secondaries[row]);
   SampleInto(w.flux, s.t, s.flux);
   return s;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::curves

@@ -13,7 +13,7 @@
 #include "calc/design.h"
 #include "common/failure.h"
 
-namespace quenmar {
+namespace quenmar::curves {
 
 struct WaveCorner {
   double t = 0;      // [us] from the start of the on-time
@@ -49,28 +49,28 @@ enum class WaveformReason : std::uint8_t {
 // minimum supply point (the run's own) the secondaries' peak and rms
 // currents are those of the run.
 struct DesignWaveforms {
-  SupplyPoint point = SupplyPoint::Min;
+  calc::SupplyPoint point = calc::SupplyPoint::Min;
   double period = 0;      // [us]
   double duty = 0;        // D
   double continuity = 0;  // k
   Waveform primary;       // [A]
   // [A], by row; the used rows only.
-  std::array<std::optional<Waveform>, kSecondaryCount> secondaries;
+  std::array<std::optional<Waveform>, calc::kSecondaryCount> secondaries;
   Waveform flux;  // [T]
 };
 
 // F [kHz] and the output currents come from the inputs that were solved.
-Result<DesignWaveforms, WaveformReason> MakeWaveforms(const DesignInputs& in, const DesignResult& r,
-                                                      SupplyPoint p);
+common::Result<DesignWaveforms, WaveformReason> MakeWaveforms(const calc::DesignInputs& in, const calc::DesignResult& r,
+                                                      calc::SupplyPoint p);
 
 // n evenly spaced samples over one period, t_j = j T / n (j = 0 ... n - 1;
 // the next period begins at T). Columns of unused secondaries stay empty.
 struct WaveformSamples {
   std::vector<double> t;  // [us]
   std::vector<double> primary;
-  std::array<std::vector<double>, kSecondaryCount> secondaries;
+  std::array<std::vector<double>, calc::kSecondaryCount> secondaries;
   std::vector<double> flux;
 };
 WaveformSamples SampleWaveforms(const DesignWaveforms& w, std::size_t n);
 
-}  // namespace quenmar
+}  // namespace quenmar::curves

@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "calc/calculation.h"
-#include "calc/record.h"
+#include "present/calculation.h"
+#include "record/number_rule.h"
+#include "record/record.h"
 
 namespace {
 
@@ -32,48 +33,48 @@ bool HasInfOrNan(std::string_view text) {
   return lower.find("inf") != std::string::npos || lower.find("nan") != std::string::npos;
 }
 
-std::vector<quenmar::Field> InputFields() {
-  std::vector<quenmar::Field> fields;
-  for (const quenmar::FieldInfo& f : quenmar::PersistedFields())
-    if (f.kind != quenmar::FieldKind::Selector && f.field != quenmar::Field::core) fields.push_back(f.field);
-  for (quenmar::Field f : {quenmar::Field::OD, quenmar::Field::ID, quenmar::Field::H, quenmar::Field::Ae,
-                           quenmar::Field::le})
+std::vector<quenmar::record::Field> InputFields() {
+  std::vector<quenmar::record::Field> fields;
+  for (const quenmar::record::FieldInfo& f : quenmar::record::PersistedFields())
+    if (f.kind != quenmar::record::FieldKind::Selector && f.field != quenmar::record::Field::core) fields.push_back(f.field);
+  for (quenmar::record::Field f : {quenmar::record::Field::OD, quenmar::record::Field::ID, quenmar::record::Field::H, quenmar::record::Field::Ae,
+                           quenmar::record::Field::le})
     fields.push_back(f);
   return fields;
 }
 
-quenmar::DesignRecord WorkedExample() {
-  quenmar::DesignRecord r;
-  r[quenmar::Field::core] = "D 27,69";
-  r[quenmar::Field::OD] = "27.69";
-  r[quenmar::Field::ID] = "14.10";
-  r[quenmar::Field::H] = "11.99";
-  r[quenmar::Field::Ae] = "65.4";
-  r[quenmar::Field::le] = "63.5";
+quenmar::record::DesignRecord WorkedExample() {
+  quenmar::record::DesignRecord r;
+  r[quenmar::record::Field::core] = "D 27,69";
+  r[quenmar::record::Field::OD] = "27.69";
+  r[quenmar::record::Field::ID] = "14.10";
+  r[quenmar::record::Field::H] = "11.99";
+  r[quenmar::record::Field::Ae] = "65.4";
+  r[quenmar::record::Field::le] = "63.5";
   return r;
 }
 
-void CheckRun(const quenmar::DesignRecord& r, const quenmar::CalcOutcome& outcome) {
-  for (const quenmar::FieldInfo& f : quenmar::ResultFields()) Check(!HasInfOrNan(r[f.field]));
-  Check(!HasInfOrNan(r[quenmar::Field::An]) && !HasInfOrNan(r[quenmar::Field::Ve]));
+void CheckRun(const quenmar::record::DesignRecord& r, const quenmar::present::CalcOutcome& outcome) {
+  for (const quenmar::record::FieldInfo& f : quenmar::record::ResultFields()) Check(!HasInfOrNan(r[f.field]));
+  Check(!HasInfOrNan(r[quenmar::record::Field::An]) && !HasInfOrNan(r[quenmar::record::Field::Ve]));
   // In Rds mode a completed run writes the equivalent saturation voltage.
-  if (r.rds == 1 && !outcome.aborted) Check(!HasInfOrNan(r[quenmar::Field::Unas]));
+  if (r.rds == 1 && !outcome.aborted) Check(!HasInfOrNan(r[quenmar::record::Field::Unas]));
   for (const auto& tip : outcome.tooltips) Check(!HasInfOrNan(tip.second));
   if (outcome.aborted) Check(!outcome.messages.empty());
 }
 
-void CheckAnalysis(const quenmar::CalcOutcome& outcome) {
+void CheckAnalysis(const quenmar::present::CalcOutcome& outcome) {
   if (!outcome.solution.ok()) return;
-  const auto analysis = quenmar::Analyze(outcome.inputs, outcome.solution.result(), {});
+  const auto analysis = quenmar::analysis::Analyze(outcome.inputs, outcome.solution.result(), {});
   if (!analysis) {
     // The default settings are in range: only the core can be refused.
-    Check(analysis.failure().reason == quenmar::AnalysisReason::NotARing);
+    Check(analysis.failure().reason == quenmar::analysis::AnalysisReason::NotARing);
     return;
   }
-  const quenmar::Analysis& a = *analysis;
+  const quenmar::analysis::Analysis& a = *analysis;
   for (std::size_t w = 0; w < a.windings.size(); ++w) {
     double placed = 0;
-    for (const quenmar::Layer& l : a.windings[w].build.layers) placed += l.turns;
+    for (const quenmar::analysis::Layer& l : a.windings[w].build.layers) placed += l.turns;
     // A negative output voltage gives the run negative turns: nothing to wind.
     const double turns = std::max(a.windings[w].N, 0.0);
     if (!a.misfit || w < *a.misfit) Check(placed == turns);
@@ -81,15 +82,15 @@ void CheckAnalysis(const quenmar::CalcOutcome& outcome) {
     else Check(placed < turns);
   }
   Check(a.fits() == a.thermal.has_value());
-  for (const quenmar::ToleranceCorner& c : a.corners)
+  for (const quenmar::analysis::ToleranceCorner& c : a.corners)
     if (c.valid)
-      for (const quenmar::OperatingPoint& p : c.points) Check(std::isfinite(p.Ipk) && p.duty < 1);
+      for (const quenmar::calc::OperatingPoint& p : c.points) Check(std::isfinite(p.Ipk) && p.duty < 1);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::vector<quenmar::Field> kInputs = InputFields();
+  static const std::vector<quenmar::record::Field> kInputs = InputFields();
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   std::vector<std::string_view> lines;
   for (std::size_t start = 0; start <= input.size();) {
@@ -99,18 +100,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
 
-  quenmar::DesignRecord record = WorkedExample();
-  if (lines.size() > 0) record.setevoe = quenmar::ParseInt(lines[0]);
-  if (lines.size() > 1) record.rds = quenmar::ParseInt(lines[1]);
+  quenmar::record::DesignRecord record = WorkedExample();
+  if (lines.size() > 0) record.setevoe = quenmar::record::ParseInt(lines[0]);
+  if (lines.size() > 1) record.rds = quenmar::record::ParseInt(lines[1]);
   for (std::size_t i = 2; i < lines.size() && i - 2 < kInputs.size(); ++i)
     record[kInputs[i - 2]] = std::string(lines[i]);
 
   // The material data carry over from run to run, as in the window.
-  quenmar::MaterialState material;
+  quenmar::present::MaterialState material;
   for (bool autoVoltage : {false, true}) {
     for (bool diameters : {false, true}) {
-      quenmar::DesignRecord run = record;
-      const quenmar::CalcOutcome outcome = quenmar::Calculate(run, {autoVoltage, diameters}, material);
+      quenmar::record::DesignRecord run = record;
+      const quenmar::present::CalcOutcome outcome = quenmar::present::Calculate(run, {autoVoltage, diameters}, material);
       CheckRun(run, outcome);
       CheckAnalysis(outcome);
     }

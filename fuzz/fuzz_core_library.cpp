@@ -25,13 +25,13 @@ bool HasAny(const std::string& s, const char* chars) { return s.find_first_of(ch
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  quenmar::CoreRecord core;
+  quenmar::cores::CoreRecord core;
   for (std::string* field : {&core.name, &core.OD, &core.ID, &core.H, &core.Ae, &core.le})
-    *field = quenmar::Cp1251ToUtf8(in.ConsumeRandomLengthString(24));
-  const std::string prefix = quenmar::Cp1251ToUtf8(in.ConsumeRandomLengthString(8));
+    *field = quenmar::common::Cp1251ToUtf8(in.ConsumeRandomLengthString(24));
+  const std::string prefix = quenmar::common::Cp1251ToUtf8(in.ConsumeRandomLengthString(8));
   // The file's bytes, converted as loading does.
-  quenmar::CCoreLibrary library("unused-by-the-fuzzer.txt");
-  library.SetText(quenmar::Cp1251ToUtf8(in.ConsumeRemainingBytesAsString()));
+  quenmar::cores::CoreLibrary library("unused-by-the-fuzzer.txt");
+  library.SetText(quenmar::common::Cp1251ToUtf8(in.ConsumeRemainingBytesAsString()));
 
   const auto names = library.GetNames();
   for (const std::string& name : names) {
@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (unsigned char c : library.GetValue(name, key)) Check(c > 0x0D && c < 0x80 && c != ',');
     }
   }
-  const auto sorted = quenmar::SortedNames(names);
+  const auto sorted = quenmar::cores::SortedNames(names);
   Check(sorted.size() == names.size());
-  const int index = quenmar::SavedCoreIndex(sorted, prefix);
+  const int index = quenmar::cores::SavedCoreIndex(sorted, prefix);
   Check(index >= -1 && index < static_cast<int>(sorted.size()));
 
   const std::string before = library.Text();

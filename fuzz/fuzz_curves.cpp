@@ -25,35 +25,35 @@ namespace {
 #define Check(condition) \
   ((condition) ? void() : (std::fputs("failed: " #condition "\n", stderr), std::abort()))
 
-using quenmar::DesignInputs;
+using quenmar::calc::DesignInputs;
 
 using quenmar::test::WorkedExample;
 
 // Sets input number `which` of the table below to v.
 void Apply(DesignInputs& in, std::uint8_t which, double v) {
-  double* numbers[] = {&in.Umin,
-                       &in.Unom,
-                       &in.Umax,
-                       &in.F,
-                       &in.Umirror,
-                       &in.Utrmax,
-                       &in.j,
-                       &in.Rds,
-                       &in.Unas,
-                       &in.Iccm,
-                       &in.d11,
+  double* numbers[] = {&in.supplyMin,
+                       &in.supplyNom,
+                       &in.supplyMax,
+                       &in.frequency,
+                       &in.reflectedVoltage,
+                       &in.switchRating,
+                       &in.currentDensity,
+                       &in.switchRds,
+                       &in.switchSaturation,
+                       &in.continuityPercent,
+                       &in.primaryWireDiameter,
                        &in.core.ID,
                        &in.core.Ae,
                        &in.core.le,
-                       &in.secondaries[0].U,
-                       &in.secondaries[0].I,
-                       &in.secondaries[0].Ud,
-                       &in.secondaries[1].U,
-                       &in.secondaries[1].I,
-                       &in.secondaries[2].U,
-                       &in.secondaries[2].I,
-                       &in.secondaries[4].U,
-                       &in.secondaries[4].I};
+                       &in.secondaries[0].voltage,
+                       &in.secondaries[0].current,
+                       &in.secondaries[0].diodeDrop,
+                       &in.secondaries[1].voltage,
+                       &in.secondaries[1].current,
+                       &in.secondaries[2].voltage,
+                       &in.secondaries[2].current,
+                       &in.secondaries[4].voltage,
+                       &in.secondaries[4].current};
   constexpr std::size_t kNumbers = sizeof numbers / sizeof numbers[0];
   constexpr std::size_t kChoices = 4;  // material, stack, modes, check boxes
   const std::size_t i = which % (kNumbers + kChoices);
@@ -65,15 +65,15 @@ void Apply(DesignInputs& in, std::uint8_t which, double v) {
   const auto n = static_cast<std::size_t>(whole);
   switch (i - kNumbers) {
     case 0:
-      in.material = quenmar::Materials()[n % quenmar::kMaterialCount];
-      in.lossFormula = quenmar::LossFormulaFor(in.material->name);
+      in.material = quenmar::calc::Materials()[n % quenmar::calc::kMaterialCount];
+      in.lossFormula = quenmar::calc::LossFormulaFor(in.material->name);
       break;
     case 1:
       in.stack = static_cast<int>(n % 8);
       break;
     case 2:
       in.acMains = (n & 1) != 0;
-      in.rdsMode = (n & 2) != 0;
+      in.switchDropFromRds = (n & 2) != 0;
       break;
     default:
       in.options = {(n & 1) != 0, (n & 2) != 0};
@@ -81,7 +81,7 @@ void Apply(DesignInputs& in, std::uint8_t which, double v) {
   }
 }
 
-void CheckWaveform(const quenmar::Waveform& w, double period) {
+void CheckWaveform(const quenmar::curves::Waveform& w, double period) {
   Check(w.period == period);
   Check(w.corners.size() >= 2);
   Check(w.corners.front().t == 0 && w.corners.back().t == period);
@@ -92,7 +92,7 @@ void CheckWaveform(const quenmar::Waveform& w, double period) {
   Check(std::isfinite(w.Rms()) && std::isfinite(w.Mean()));
 }
 
-void CheckSamples(const quenmar::Waveform& w, const std::vector<double>& samples, std::size_t n) {
+void CheckSamples(const quenmar::curves::Waveform& w, const std::vector<double>& samples, std::size_t n) {
   Check(samples.size() == n);
   const auto [lo, hi] =
       std::minmax_element(w.corners.begin(), w.corners.end(),
@@ -101,29 +101,29 @@ void CheckSamples(const quenmar::Waveform& w, const std::vector<double>& samples
   for (double s : samples) Check(s >= lo->value - slack && s <= hi->value + slack);
 }
 
-void CheckWaveforms(const DesignInputs& in, const quenmar::DesignResult& r,
-                    quenmar::SupplyPoint p) {
-  const auto made = quenmar::MakeWaveforms(in, r, p);
+void CheckWaveforms(const DesignInputs& in, const quenmar::calc::DesignResult& r,
+                    quenmar::calc::SupplyPoint p) {
+  const auto made = quenmar::curves::MakeWaveforms(in, r, p);
   if (!made) return;  // no off-time at this point: said, not drawn
-  const quenmar::DesignWaveforms& w = *made;
+  const quenmar::curves::DesignWaveforms& w = *made;
   Check(std::isfinite(w.period) && w.period > 0);
   CheckWaveform(w.primary, w.period);
   CheckWaveform(w.flux, w.period);
   Check(w.primary.Peak() == r.At(p).Ipk);
   constexpr std::size_t kSamples = 16;
-  const quenmar::WaveformSamples s = quenmar::SampleWaveforms(w, kSamples);
+  const quenmar::curves::WaveformSamples s = quenmar::curves::SampleWaveforms(w, kSamples);
   CheckSamples(w.primary, s.primary, kSamples);
   CheckSamples(w.flux, s.flux, kSamples);
-  for (std::size_t row = 0; row < quenmar::kSecondaryCount; ++row) {
+  for (std::size_t row = 0; row < quenmar::calc::kSecondaryCount; ++row) {
     Check(w.secondaries[row].has_value() == r.secondaries[row].used);
     if (!w.secondaries[row]) continue;
     CheckWaveform(*w.secondaries[row], w.period);
     CheckSamples(*w.secondaries[row], s.secondaries[row], kSamples);
-    if (p == quenmar::SupplyPoint::Min) Check(w.secondaries[row]->Peak() == r.secondaries[row].Ipk);
+    if (p == quenmar::calc::SupplyPoint::Min) Check(w.secondaries[row]->Peak() == r.secondaries[row].Ipk);
   }
 }
 
-void CheckCurve(const std::vector<quenmar::CurvePoint>& points, double lo, double hi) {
+void CheckCurve(const std::vector<quenmar::curves::CurvePoint>& points, double lo, double hi) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     Check(std::isfinite(points[i].y));
     Check(points[i].x >= lo && points[i].x <= hi);
@@ -141,20 +141,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&v, data + at + 1, sizeof v);
     Apply(in, data[at], v);
   }
-  const quenmar::Solution solved = quenmar::Solve(in);
+  const quenmar::calc::Solution solved = quenmar::calc::Solve(in);
   if (!solved.ok()) return 0;
-  const quenmar::DesignResult& r = solved.result();
-  for (quenmar::SupplyPoint p :
-       {quenmar::SupplyPoint::Min, quenmar::SupplyPoint::Nom, quenmar::SupplyPoint::Max})
+  const quenmar::calc::DesignResult& r = solved.result();
+  for (quenmar::calc::SupplyPoint p :
+       {quenmar::calc::SupplyPoint::Min, quenmar::calc::SupplyPoint::Nom, quenmar::calc::SupplyPoint::Max})
     CheckWaveforms(in, r, p);
 
-  const auto curves = quenmar::MakeDesignCurves(in, r);
+  const auto curves = quenmar::curves::MakeDesignCurves(in, r);
   Check(curves.has_value());
-  const quenmar::RollOffCurve& rollOff = curves->rollOff;
+  const quenmar::curves::RollOffCurve& rollOff = curves->rollOff;
   CheckCurve(rollOff.points, rollOff.hMin, rollOff.hMax);
-  Check(quenmar::RollOffFactor(*in.material, r.H) == r.muRatio);
+  Check(quenmar::calc::RollOffFactor(*in.material, r.H) == r.muRatio);
   Check(r.H <= rollOff.hMax && (r.H >= rollOff.hMin || !(r.H > 0)));
   CheckCurve(curves->loss.points, curves->loss.bMin, curves->loss.bMax);
-  for (const quenmar::CurvePoint& p : curves->loss.points) Check(p.y > 0);
+  for (const quenmar::curves::CurvePoint& p : curves->loss.points) Check(p.y > 0);
   return 0;
 }

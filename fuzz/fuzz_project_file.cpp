@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/record.h"
+#include "record/record.h"
 #include "project/project_file.h"
 #include "project/text_report.h"
 
@@ -28,38 +28,38 @@ std::size_t Count(std::string_view text, std::string_view part) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  quenmar::DesignRecord record;
-  quenmar::ApplyProjectText(bytes, record);
+  quenmar::record::DesignRecord record;
+  quenmar::project::ApplyProjectText(bytes, record);
   // A file without the design section, which ReadProjectFile refuses, is
   // one the reader would take nothing from: every field empty.
-  if (!quenmar::HasDesignSection(bytes)) {
-    for (const quenmar::FieldInfo& f : quenmar::PersistedFields()) {
-      if (f.kind == quenmar::FieldKind::Selector)
+  if (!quenmar::project::HasDesignSection(bytes)) {
+    for (const quenmar::record::FieldInfo& f : quenmar::record::PersistedFields()) {
+      if (f.kind == quenmar::record::FieldKind::Selector)
         Check(record.Selector(f.field) == 0);
-      else if (f.field != quenmar::Field::core)
+      else if (f.field != quenmar::record::Field::core)
         Check(record[f.field].empty());
     }
-    Check(record[quenmar::Field::coreToSelect].empty());
+    Check(record[quenmar::record::Field::coreToSelect].empty());
   }
-  record[quenmar::Field::core] = record[quenmar::Field::coreToSelect];
+  record[quenmar::record::Field::core] = record[quenmar::record::Field::coreToSelect];
 
-  const std::string composed = quenmar::ComposeProjectFile(record);
+  const std::string composed = quenmar::project::ComposeProjectFile(record);
   Check(composed.rfind("[INI_DATA]\r\n", 0) == 0);
   Check(Count(composed, "\r\n") == 42 && Count(composed, "\r") == 42 && Count(composed, "\n") == 42);
   Check(composed.size() >= 2 && composed.compare(composed.size() - 2, 2, "\r\n") == 0);
 
-  quenmar::DesignRecord again;
-  quenmar::ApplyProjectText(composed, again);
-  for (const quenmar::FieldInfo& f : quenmar::PersistedFields()) {
-    if (f.kind == quenmar::FieldKind::Selector)
+  quenmar::record::DesignRecord again;
+  quenmar::project::ApplyProjectText(composed, again);
+  for (const quenmar::record::FieldInfo& f : quenmar::record::PersistedFields()) {
+    if (f.kind == quenmar::record::FieldKind::Selector)
       Check(again.Selector(f.field) == record.Selector(f.field));
-    else if (f.field == quenmar::Field::core)
-      Check(again[quenmar::Field::coreToSelect] == record[quenmar::Field::core]);
+    else if (f.field == quenmar::record::Field::core)
+      Check(again[quenmar::record::Field::coreToSelect] == record[quenmar::record::Field::core]);
     else
       Check(again[f.field] == record[f.field]);
   }
 
-  (void)quenmar::MakeDesignFileName(record, ".sav");
-  (void)quenmar::ComposeTextReport(record);
+  (void)quenmar::project::MakeDesignFileName(record, ".sav");
+  (void)quenmar::project::ComposeTextReport(record);
   return 0;
 }

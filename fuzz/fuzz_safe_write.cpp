@@ -82,24 +82,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (existing) PutOld(target, old, mode);
 
   quenmar::test::ArmFaults(plan);
-  const quenmar::Status<quenmar::FileError> written = quenmar::WriteFileBytes(target, bytes);
+  const quenmar::common::Status<quenmar::common::FileError> written = quenmar::common::WriteFileBytes(target, bytes);
   quenmar::test::DisarmFaults();
 
   Check(written.ok() == !quenmar::test::FaultFired());
-  const quenmar::Result<std::string, quenmar::FileError> now = quenmar::ReadFileBytes(target);
+  const quenmar::common::Result<std::string, quenmar::common::FileError> now = quenmar::common::ReadFileBytes(target);
   if (written) {
     Check(now && *now == bytes);
     struct stat st {};
     Check(::stat(target.c_str(), &st) == 0);
     if (existing) Check((st.st_mode & 07777) == mode);
   } else {
-    const quenmar::FileError reason = written.failure().reason;
-    Check(reason == quenmar::FileError::CannotWrite || reason == quenmar::FileError::CannotReplace);
-    Check(quenmar::Message(written.failure()).find(target.string()) != std::string::npos);
+    const quenmar::common::FileError reason = written.failure().reason;
+    Check(reason == quenmar::common::FileError::CannotWrite || reason == quenmar::common::FileError::CannotReplace);
+    Check(quenmar::common::Message(written.failure()).find(target.string()) != std::string::npos);
     if (existing)
       Check(now && *now == old);
     else
-      Check(!now && now.failure().reason == quenmar::FileError::Missing);
+      Check(!now && now.failure().reason == quenmar::common::FileError::Missing);
   }
   Check(EntryCount(Folder()) == (written || existing ? 1u : 0u));  // no temporary file left
   return 0;

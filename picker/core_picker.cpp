@@ -6,7 +6,7 @@
 
 #include "calc/ring.h"
 
-namespace quenmar {
+namespace quenmar::picker {
 namespace {
 
 // The first rule a solved candidate fails; Feasible when none.
@@ -30,14 +30,14 @@ std::optional<RankKey> RankKeyByName(std::string_view name) {
   return std::nullopt;
 }
 
-std::vector<LibraryCore> SweepCores(const CCoreLibrary& library) {
+std::vector<cores::LibraryCore> SweepCores(const cores::CoreLibrary& library) {
   // The first entry of each name, found once: a large library must not be
   // searched name by name.
-  std::unordered_map<std::string_view, const LibraryCore*> first;
-  for (const LibraryCore& core : library.Cores()) first.try_emplace(core.name, &core);
-  std::vector<LibraryCore> cores;
+  std::unordered_map<std::string_view, const cores::LibraryCore*> first;
+  for (const cores::LibraryCore& core : library.Cores()) first.try_emplace(core.name, &core);
+  std::vector<cores::LibraryCore> cores;
   cores.reserve(first.size());
-  for (const std::string& name : SortedNames(library.GetNames())) {
+  for (const std::string& name : cores::SortedNames(library.GetNames())) {
     // A repeated name offers the same data again in the window's list.
     const auto it = first.find(name);
     if (it == first.end() || it->second == nullptr) continue;
@@ -47,41 +47,41 @@ std::vector<LibraryCore> SweepCores(const CCoreLibrary& library) {
   return cores;
 }
 
-DesignInputs CandidateInputs(const DesignInputs& base, const CoreDimensions& core,
+calc::DesignInputs CandidateInputs(const calc::DesignInputs& base, const calc::CoreDimensions& core,
                              std::size_t material, int stack) {
-  DesignInputs in = base;
+  calc::DesignInputs in = base;
   in.core = core;
   in.stack = stack;
-  in.material = Materials()[material];
-  in.lossFormula = LossFormulaFor(Materials()[material].name);
+  in.material = calc::Materials()[material];
+  in.lossFormula = calc::LossFormulaFor(calc::Materials()[material].name);
   return in;
 }
 
-Ranking RankCores(const DesignInputs& base, std::span<const LibraryCore> cores,
+Ranking RankCores(const calc::DesignInputs& base, std::span<const cores::LibraryCore> cores,
                   const PickerSettings& settings, const SweepProgress& progress) {
   Ranking ranking;
   RankCounts& n = ranking.counts;
-  DesignInputs in = base;
+  calc::DesignInputs in = base;
   for (std::size_t c = 0; c < cores.size(); ++c) {
-    const LibraryCore& core = cores[c];
-    if (!IsRing(core.dims)) {
+    const cores::LibraryCore& core = cores[c];
+    if (!calc::IsRing(core.dims)) {
       ++n.skipped;
     } else {
       in.core = core.dims;
-      for (std::size_t m = 0; m < kMaterialCount; ++m) {
+      for (std::size_t m = 0; m < calc::kMaterialCount; ++m) {
         if (!settings.materials[m]) continue;
-        in.material = Materials()[m];
-        in.lossFormula = LossFormulaFor(Materials()[m].name);
+        in.material = calc::Materials()[m];
+        in.lossFormula = calc::LossFormulaFor(calc::Materials()[m].name);
         for (int stack = 1; stack <= settings.maxStack; ++stack) {
           in.stack = stack;
           ++n.evaluated;
-          const Solution solution = Solve(in);
+          const calc::Solution solution = calc::Solve(in);
           Verdict verdict = Verdict::Stopped;
           Candidate candidate;
           if (solution.ok()) {
-            const DesignResult& r = solution.result();
-            candidate.surface = WoundSurface(core.dims, stack, 0);  // bare
-            candidate.rise = TemperatureRise(r.coreLoss, candidate.surface);
+            const calc::DesignResult& r = solution.result();
+            candidate.surface = calc::WoundSurface(core.dims, stack, 0);  // bare
+            candidate.rise = calc::TemperatureRise(r.coreLoss, candidate.surface);
             // Written so that an undefined number fails its rule.
             verdict = !(r.Kw <= settings.maxFill)           ? Verdict::Fill
                       : !(candidate.rise <= settings.maxRise) ? Verdict::Rise
@@ -99,7 +99,7 @@ Ranking RankCores(const DesignInputs& base, std::span<const LibraryCore> cores,
               candidate.coreLoss = r.coreLoss;
               candidate.Kw = r.Kw;
               candidate.Ve = r.Ve;
-              candidate.Ipk = r.At(SupplyPoint::Min).Ipk;
+              candidate.Ipk = r.At(calc::SupplyPoint::Min).Ipk;
               ranking.candidates.push_back(std::move(candidate));
             }
           }
@@ -124,4 +124,4 @@ Ranking RankCores(const DesignInputs& base, std::span<const LibraryCore> cores,
   return ranking;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::picker

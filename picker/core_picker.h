@@ -18,7 +18,7 @@
 #include "calc/materials.h"
 #include "cores/core_library.h"
 
-namespace quenmar {
+namespace quenmar::picker {
 
 inline constexpr int kDefaultMaxStack = 3;
 // The most rings a stack is tried with: beyond it the sweep only grows.
@@ -43,9 +43,9 @@ std::optional<RankKey> RankKeyByName(std::string_view name);
 struct PickerSettings {
   int maxStack = kDefaultMaxStack;                // stacks 1 ... maxStack are tried
   double maxRise = kDefaultMaxRise;               // [K]
-  double maxFill = kWindowFillWarning;            // the largest window fill taken
-  std::array<bool, kMaterialCount> materials = [] {  // by catalogue index: tried or not
-    std::array<bool, kMaterialCount> all{};
+  double maxFill = calc::kWindowFillWarning;            // the largest window fill taken
+  std::array<bool, calc::kMaterialCount> materials = [] {  // by catalogue index: tried or not
+    std::array<bool, calc::kMaterialCount> all{};
     all.fill(true);
     return all;
   }();
@@ -70,7 +70,7 @@ struct Candidate {
   double surface = 0;   // [cm2] bare surface of the stack
   double rise = 0;      // [K] temperature rise from the core loss
 
-  std::string_view materialName() const { return Materials()[material].name; }
+  std::string_view materialName() const { return calc::Materials()[material].name; }
   friend bool operator==(const Candidate&, const Candidate&) = default;
 };
 
@@ -98,19 +98,19 @@ using SweepProgress = std::function<bool(std::size_t done, std::size_t total)>;
 // The cores a sweep walks: the library's names in the order of the window's
 // core list, each name once with the data that choosing it there gives (its
 // first entry).
-std::vector<LibraryCore> SweepCores(const CCoreLibrary& library);
+std::vector<cores::LibraryCore> SweepCores(const cores::CoreLibrary& library);
 
 // The design to solve for one candidate: base with that core, the catalogue
 // material (its loss formula by its name) and the stack count, as if the
 // user had chosen them in the window.
-DesignInputs CandidateInputs(const DesignInputs& base, const CoreDimensions& core,
+calc::DesignInputs CandidateInputs(const calc::DesignInputs& base, const calc::CoreDimensions& core,
                              std::size_t material, int stack);
 
 // The whole sweep: cores in the given order, then materials in catalogue
 // order, then stacks 1 ... maxStack. base holds the design's inputs (the
 // record's, with the check-box states); its core, material and stack are
 // replaced.
-Ranking RankCores(const DesignInputs& base, std::span<const LibraryCore> cores,
+Ranking RankCores(const calc::DesignInputs& base, std::span<const cores::LibraryCore> cores,
                   const PickerSettings& settings, const SweepProgress& progress = {});
 
-}  // namespace quenmar
+}  // namespace quenmar::picker

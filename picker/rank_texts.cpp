@@ -1,6 +1,6 @@
 #include "picker/rank_texts.h"
 
-namespace quenmar {
+namespace quenmar::picker {
 namespace {
 
 // The Russian noun form for a count: 1, 21 вариант; 2, 3, 4, 22 варианта;
@@ -32,4 +32,4 @@ std::string RejectedText(const RankCounts& n) {
 
 std::string RankCountsText(const RankCounts& n) { return CheckedText(n) + "; " + RejectedText(n); }
 
-}  // namespace quenmar
+}  // namespace quenmar::picker

@@ -10,7 +10,7 @@
 
 #include "picker/core_picker.h"
 
-namespace quenmar {
+namespace quenmar::picker {
 
 struct CandidateColumn {
   std::string_view key;    // JSON member
@@ -45,4 +45,4 @@ std::string RejectedText(const RankCounts& counts);
 // Both, as one line.
 std::string RankCountsText(const RankCounts& counts);
 
-}  // namespace quenmar
+}  // namespace quenmar::picker

@@ -5,7 +5,10 @@
 #include <charconv>
 #include <optional>
 
-namespace quenmar {
+#include "calc/design.h"
+#include "record/number_rule.h"
+
+namespace quenmar::project {
 namespace {
 
 constexpr std::string_view kSection = "INI_DATA";
@@ -95,34 +98,34 @@ constexpr std::array<MaterialTag, 14> kMaterialTags{{
 
 }  // namespace
 
-std::string ComposeProjectFile(const DesignRecord& record) {
+std::string ComposeProjectFile(const record::DesignRecord& record) {
   std::string text = "[INI_DATA]\r\n";
-  for (const FieldInfo& info : PersistedFields()) {
+  for (const record::FieldInfo& info : record::PersistedFields()) {
     text += info.key;
     text += "\t= ";
-    if (info.kind == FieldKind::Selector)
+    if (info.kind == record::FieldKind::Selector)
       text += IntText(record.Selector(info.field));
     else
       text += LineSafe(record[info.field]);
     text += "\r\n";
   }
-  return Utf8ToCp1251(text);
+  return common::Utf8ToCp1251(text);
 }
 
-Status<FileError> WriteProjectFile(const std::filesystem::path& path, const DesignRecord& record) {
-  return WriteFileBytes(path, ComposeProjectFile(record));
+common::Status<common::FileError> WriteProjectFile(const std::filesystem::path& path, const record::DesignRecord& record) {
+  return common::WriteFileBytes(path, ComposeProjectFile(record));
 }
 
-Status<ProjectError> ReadProjectFile(const std::filesystem::path& path, DesignRecord& record) {
-  const Result<std::string, FileError> bytes = ReadFileBytes(path);
+common::Status<ProjectError> ReadProjectFile(const std::filesystem::path& path, record::DesignRecord& record) {
+  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(path);
   if (!bytes) {
-    const Failure<FileError>& f = bytes.failure();
-    const ProjectError reason = f.reason == FileError::Missing      ? ProjectError::Missing
-                                : f.reason == FileError::NotPlainFile ? ProjectError::NotPlainFile
+    const common::Failure<common::FileError>& f = bytes.failure();
+    const ProjectError reason = f.reason == common::FileError::Missing      ? ProjectError::Missing
+                                : f.reason == common::FileError::NotPlainFile ? ProjectError::NotPlainFile
                                                                       : ProjectError::Unreadable;
-    return Failure<ProjectError>{reason, 0, f.subject, f.system};
+    return common::Failure<ProjectError>{reason, 0, f.subject, f.system};
   }
-  if (!HasDesignSection(*bytes)) return Failure<ProjectError>{ProjectError::NoDesignSection, 0, path.string(), {}};
+  if (!HasDesignSection(*bytes)) return common::Failure<ProjectError>{ProjectError::NoDesignSection, 0, path.string(), {}};
   ApplyProjectText(*bytes, record);
   return {};
 }
@@ -132,14 +135,14 @@ bool HasDesignSection(std::string_view bytes) {
   return bytes.substr(0, bytes.find('\0')).find(kSection) != std::string_view::npos;
 }
 
-void ApplyProjectText(std::string_view bytes, DesignRecord& record) {
+void ApplyProjectText(std::string_view bytes, record::DesignRecord& record) {
   bytes = bytes.substr(0, bytes.find('\0'));
-  const std::string text = Cp1251ToUtf8(bytes);
+  const std::string text = common::Cp1251ToUtf8(bytes);
 
   // One pass over the lines: the first line of each known key wins, exactly
   // as a lookup per key would find it.
-  auto keys = PersistedFields();
-  std::array<std::optional<std::string_view>, kPersistedCount> found{};
+  auto keys = record::PersistedFields();
+  std::array<std::optional<std::string_view>, record::kPersistedCount> found{};
   std::size_t missing = keys.size();
   ForEachLine(text, kSection, [&](const IniLine& line) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -153,58 +156,58 @@ void ApplyProjectText(std::string_view bytes, DesignRecord& record) {
   });
 
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    const FieldInfo& info = keys[i];
+    const record::FieldInfo& info = keys[i];
     std::string_view value = found[i].value_or(std::string_view{});
-    if (info.kind == FieldKind::Selector) {
-      int v = ParseInt(value);
+    if (info.kind == record::FieldKind::Selector) {
+      int v = record::ParseInt(value);
       record.Selector(info.field) = (v == 0 || v == 1) ? v : 0;
-    } else if (info.field == Field::core) {
-      record[Field::coreToSelect] = std::string(value);
+    } else if (info.field == record::Field::core) {
+      record[record::Field::coreToSelect] = std::string(value);
     } else {
       record[info.field] = std::string(value);
     }
   }
 }
 
-std::string Message(const Failure<ProjectError>& failure) {
+std::string Message(const common::Failure<ProjectError>& failure) {
   std::string reason;
   switch (failure.reason) {
-    case ProjectError::Missing: reason = ReasonText({FileError::Missing, 0, failure.subject, failure.system}); break;
+    case ProjectError::Missing: reason = common::ReasonText({common::FileError::Missing, 0, failure.subject, failure.system}); break;
     case ProjectError::Unreadable:
-      reason = ReasonText({FileError::Unreadable, 0, failure.subject, failure.system});
+      reason = common::ReasonText({common::FileError::Unreadable, 0, failure.subject, failure.system});
       break;
     case ProjectError::NotPlainFile:
-      reason = ReasonText({FileError::NotPlainFile, 0, failure.subject, failure.system});
+      reason = common::ReasonText({common::FileError::NotPlainFile, 0, failure.subject, failure.system});
       break;
     case ProjectError::NoDesignSection: reason = "в нём нет раздела [INI_DATA] с данными расчета"; break;
   }
   return "Не удалось прочитать файл проекта «" + failure.subject + "»: " + reason + ".";
 }
 
-SettingsLoad LoadSettings(const std::filesystem::path& path, DesignRecord& record) {
+SettingsLoad LoadSettings(const std::filesystem::path& path, record::DesignRecord& record) {
   SettingsLoad load{ReadProjectFile(path, record), std::nullopt};
   if (load.read) return load;
   const ProjectError reason = load.read.failure().reason;
   if (reason == ProjectError::Unreadable || reason == ProjectError::NoDesignSection)
-    load.keptAs = MoveAside(path, ".bad");
+    load.keptAs = common::MoveAside(path, ".bad");
   return load;
 }
 
 std::string Message(const SettingsLoad& load) {
   if (load.read || load.read.failure().reason == ProjectError::Missing) return {};
-  const Failure<ProjectError>& f = load.read.failure();
+  const common::Failure<ProjectError>& f = load.read.failure();
   std::string text = "Файл настроек «" + f.subject + "» ";
   if (f.reason == ProjectError::NoDesignSection) {
     text += "повреждён: в нём нет раздела [INI_DATA] с данными расчета.";
   } else {
-    const FileError fileReason = f.reason == ProjectError::NotPlainFile ? FileError::NotPlainFile : FileError::Unreadable;
-    text += "не удалось прочитать: " + ReasonText({fileReason, 0, f.subject, f.system}) + ".";
+    const common::FileError fileReason = f.reason == ProjectError::NotPlainFile ? common::FileError::NotPlainFile : common::FileError::Unreadable;
+    text += "не удалось прочитать: " + common::ReasonText({fileReason, 0, f.subject, f.system}) + ".";
   }
   text += "\nРасчет начат с исходных данных по умолчанию.";
   if (load.keptAs && *load.keptAs)
     text += " Файл сохранён под именем «" + load.keptAs->value().string() + "».";
   else if (load.keptAs)
-    text += "\nСохранить файл под другим именем не удалось: " + ReasonText(load.keptAs->failure()) + ".";
+    text += "\nСохранить файл под другим именем не удалось: " + common::ReasonText(load.keptAs->failure()) + ".";
   return text;
 }
 
@@ -219,21 +222,21 @@ std::string GetIniValue(std::string_view text, std::string_view section, std::st
   return value;
 }
 
-std::string MakeDesignFileName(const DesignRecord& record, std::string_view ext) {
-  std::string name = record[Field::core];
+std::string MakeDesignFileName(const record::DesignRecord& record, std::string_view ext) {
+  std::string name = record[record::Field::core];
   std::replace(name.begin(), name.end(), '/', 'x');
-  const std::string& material = record[Field::mater];
+  const std::string& material = record[record::Field::mater];
   for (const MaterialTag& t : kMaterialTags)
     if (material.find(t.key) != std::string::npos) name += t.tag;
-  name += record[Field::F] + "кГц, " + record[Field::Umin] + "В, (" + record[Field::Umirror] + "В)";
-  for (std::size_t k = 0; k < kSecondaryCount; ++k) {
-    const std::string& u = record[Secondary(Field::U21, k)];
+  name += record[record::Field::F] + "кГц, " + record[record::Field::Umin] + "В, (" + record[record::Field::Umirror] + "В)";
+  for (std::size_t k = 0; k < calc::kSecondaryCount; ++k) {
+    const std::string& u = record[record::Secondary(record::Field::U21, k)];
     if (u.empty()) continue;
-    name += ", " + u + "Вх" + record[Secondary(Field::I21, k)] + "А";
+    name += ", " + u + "Вх" + record[record::Secondary(record::Field::I21, k)] + "А";
   }
   std::replace(name.begin(), name.end(), '.', ',');
   name += ext;
   return name;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::project

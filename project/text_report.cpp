@@ -1,9 +1,10 @@
 #include "project/text_report.h"
 
+#include "calc/design.h"
 #include <array>
 #include <charconv>
 
-namespace quenmar {
+namespace quenmar::project {
 namespace {
 
 std::string IntText(std::size_t v) {
@@ -14,16 +15,16 @@ std::string IntText(std::size_t v) {
 
 // The secondaries that are in use: those with a voltage text.
 template <class Line>  // Line(number from 1, row index from 0)
-void ForEachUsedSecondary(const DesignRecord& r, Line line) {
+void ForEachUsedSecondary(const record::DesignRecord& r, Line line) {
   std::size_t n = 0;
-  for (std::size_t k = 0; k < kSecondaryCount; ++k)
-    if (!r[Secondary(Field::U21, k)].empty()) line(++n, k);
+  for (std::size_t k = 0; k < calc::kSecondaryCount; ++k)
+    if (!r[record::Secondary(record::Field::U21, k)].empty()) line(++n, k);
 }
 
 }  // namespace
 
-std::string ComposeTextReport(const DesignRecord& r) {
-  using F = Field;
+std::string ComposeTextReport(const record::DesignRecord& r) {
+  using F = record::Field;
   std::string s;
   s += "Исходные данные:\r\n\r\n";
   s += "Тип магнитопровода: " + r[F::core] + "\r\n";
@@ -39,7 +40,7 @@ std::string ComposeTextReport(const DesignRecord& r) {
   s += "Неразрывность тока: " + r[F::Iccm] + " %\r\n";
   s += "Вторичные напряжения и токи:\r\n";
   ForEachUsedSecondary(r, [&](std::size_t n, std::size_t k) {
-    s += IntText(n) + ". " + r[Secondary(F::U21, k)] + " Вольт, " + r[Secondary(F::I21, k)] +
+    s += IntText(n) + ". " + r[record::Secondary(F::U21, k)] + " Вольт, " + r[record::Secondary(F::I21, k)] +
          " Ампер\r\n";
   });
   s += "\r\nРезультаты расчета:\r\n\r\n";
@@ -51,14 +52,14 @@ std::string ComposeTextReport(const DesignRecord& r) {
   s += "Число витков и диаметр провода первичной обмотки: " + r[F::N1] + " " + r[F::wire1] + "\r\n";
   s += "Число витков и диаметр провода вторичных обмоток х число жил\r\n";  // Cyrillic х
   ForEachUsedSecondary(r, [&](std::size_t n, std::size_t k) {
-    s += IntText(n) + ". " + r[Secondary(F::N21, k)] + " " + r[Secondary(F::wire21, k)] + "\r\n";
+    s += IntText(n) + ". " + r[record::Secondary(F::N21, k)] + " " + r[record::Secondary(F::wire21, k)] + "\r\n";
   });
   s += "Коэффициент заполнения окна: " + r[F::Kw] + "\r\n";
-  return Utf8ToCp1251(s);
+  return common::Utf8ToCp1251(s);
 }
 
-Status<FileError> WriteTextReport(const std::filesystem::path& path, const DesignRecord& record) {
-  return WriteFileBytes(path, ComposeTextReport(record));
+common::Status<common::FileError> WriteTextReport(const std::filesystem::path& path, const record::DesignRecord& record) {
+  return common::WriteFileBytes(path, ComposeTextReport(record));
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::project

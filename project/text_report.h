@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <string>
 
-#include "calc/record.h"
+#include "record/record.h"
 #include "common/text_file.h"
 
-namespace quenmar {
+namespace quenmar::project {
 
 // The report's bytes (CP1251, CR LF) from the record's texts.
-std::string ComposeTextReport(const DesignRecord& record);
-Status<FileError> WriteTextReport(const std::filesystem::path& path, const DesignRecord& record);
+std::string ComposeTextReport(const record::DesignRecord& record);
+common::Status<common::FileError> WriteTextReport(const std::filesystem::path& path, const record::DesignRecord& record);
 
-}  // namespace quenmar
+}  // namespace quenmar::project

@@ -36,15 +36,15 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8(kDialog.caption));
   layout_ = std::make_unique<DialogLayout>(this, kDialog);
   // The icon of the table, whether or not the application has set its own.
   if (auto* icon = qobject_cast<QLabel*>(layout_->controls().front()))
     icon->setPixmap(ApplicationIcon().pixmap(32, 32));
-  connect(layout_->get<QPushButton>(1), &QPushButton::clicked, this, &CAboutDlg::accept);
+  connect(layout_->get<QPushButton>(1), &QPushButton::clicked, this, &AboutDialog::accept);
 }
 
-CAboutDlg::~CAboutDlg() = default;
+AboutDialog::~AboutDialog() = default;
 
 }  // namespace quenmar::ui

@@ -12,12 +12,12 @@ namespace quenmar::ui {
 // The application icon in 48, 32 and 16 pixels, from the program's resources.
 QIcon ApplicationIcon();
 
-class CAboutDlg : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CAboutDlg(QWidget* parent = nullptr);
-  ~CAboutDlg() override;
+  explicit AboutDialog(QWidget* parent = nullptr);
+  ~AboutDialog() override;
 
   const DialogLayout& layout() const { return *layout_; }
 

@@ -8,10 +8,10 @@
 namespace quenmar::ui {
 namespace {
 
-constexpr int kColumnCount = CandidateTableModel::kFirstNumberColumn + static_cast<int>(kCandidateColumns.size());
+constexpr int kColumnCount = CandidateTableModel::kFirstNumberColumn + static_cast<int>(picker::kCandidateColumns.size());
 
-const CandidateColumn& NumberColumn(int column) {
-  return kCandidateColumns[static_cast<std::size_t>(column - CandidateTableModel::kFirstNumberColumn)];
+const picker::CandidateColumn& NumberColumn(int column) {
+  return picker::kCandidateColumns[static_cast<std::size_t>(column - CandidateTableModel::kFirstNumberColumn)];
 }
 
 // A title on two lines at the blank nearest its middle ("L1,\nмкГн",
@@ -27,15 +27,15 @@ QString Title(std::string_view title) {
 
 }  // namespace
 
-void CandidateTableModel::setCandidates(std::vector<Candidate> candidates) {
+void CandidateTableModel::setCandidates(std::vector<picker::Candidate> candidates) {
   beginResetModel();
   candidates_ = std::move(candidates);
   endResetModel();
 }
 
-std::optional<int> CandidateTableModel::rowOf(const Candidate& c) const {
+std::optional<int> CandidateTableModel::rowOf(const picker::Candidate& c) const {
   for (std::size_t i = 0; i < candidates_.size(); ++i) {
-    const Candidate& o = candidates_[i];
+    const picker::Candidate& o = candidates_[i];
     if (o.core == c.core && o.material == c.material && o.stack == c.stack) return static_cast<int>(i);
   }
   return std::nullopt;
@@ -51,7 +51,7 @@ int CandidateTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant CandidateTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  const Candidate& c = candidate(index.row());
+  const picker::Candidate& c = candidate(index.row());
   const int column = index.column();
   switch (role) {
     case Qt::DisplayRole:
@@ -75,8 +75,8 @@ QVariant CandidateTableModel::data(const QModelIndex& index, int role) const {
 QVariant CandidateTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
   if (section == kRankColumn) return QStringLiteral("№");
-  if (section == kCoreColumn) return ToQString(kCoreColumnTitle);
-  if (section == kMaterialColumn) return ToQString(kMaterialColumnTitle);
+  if (section == kCoreColumn) return ToQString(picker::kCoreColumnTitle);
+  if (section == kMaterialColumn) return ToQString(picker::kMaterialColumnTitle);
   if (section < kColumnCount) return Title(NumberColumn(section).title);
   return {};
 }

@@ -25,11 +25,11 @@ class CandidateTableModel : public QAbstractTableModel {
   using QAbstractTableModel::QAbstractTableModel;
 
   // The candidates in rank order (best first), replacing the ones shown.
-  void setCandidates(std::vector<Candidate> candidates);
-  const std::vector<Candidate>& candidates() const { return candidates_; }
-  const Candidate& candidate(int row) const { return candidates_[static_cast<std::size_t>(row)]; }
+  void setCandidates(std::vector<picker::Candidate> candidates);
+  const std::vector<picker::Candidate>& candidates() const { return candidates_; }
+  const picker::Candidate& candidate(int row) const { return candidates_[static_cast<std::size_t>(row)]; }
   // The row of the same core, material and stack; nothing when it is gone.
-  std::optional<int> rowOf(const Candidate& c) const;
+  std::optional<int> rowOf(const picker::Candidate& c) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,7 +37,7 @@ class CandidateTableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
  private:
-  std::vector<Candidate> candidates_;
+  std::vector<picker::Candidate> candidates_;
 };
 
 }  // namespace quenmar::ui

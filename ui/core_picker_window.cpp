@@ -21,7 +21,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
-#include "calc/calculation.h"
+#include "present/calculation.h"
 #include "picker/rank_texts.h"
 #include "ui/about_dialog.h"
 #include "ui/candidate_table_model.h"
@@ -38,7 +38,7 @@ constexpr double kFillLimitRange[] = {0.01, 1};
 // [px] room for some twenty candidates before the first ones set the columns
 constexpr QSize kInitialSize(1160, 640);
 constexpr int kMaterialRows = 6;
-constexpr int kMaterialColumns = (static_cast<int>(kMaterialCount) + kMaterialRows - 1) / kMaterialRows;
+constexpr int kMaterialColumns = (static_cast<int>(calc::kMaterialCount) + kMaterialRows - 1) / kMaterialRows;
 
 QString Capitalized(std::string_view text) {
   QString s = ToQString(text);
@@ -48,7 +48,7 @@ QString Capitalized(std::string_view text) {
 
 }  // namespace
 
-CorePickerWindow::CorePickerWindow(CQuenmarDlg& main) : QWidget(&main, Qt::Window), main_(main) {
+CorePickerWindow::CorePickerWindow(MainWindow& main) : QWidget(&main, Qt::Window), main_(main) {
   setObjectName(QStringLiteral("corePickerWindow"));
   setWindowTitle(QStringLiteral("Подбор сердечника"));
   setWindowIcon(ApplicationIcon());
@@ -61,7 +61,7 @@ CorePickerWindow::CorePickerWindow(CQuenmarDlg& main) : QWidget(&main, Qt::Windo
   rerunTimer_->setSingleShot(true);
   rerunTimer_->setInterval(kRerunDelayMs);
   connect(rerunTimer_, &QTimer::timeout, this, &CorePickerWindow::Rerun);
-  connect(&main_, &CQuenmarDlg::designCalculated, this, [this] {
+  connect(&main_, &MainWindow::designCalculated, this, [this] {
     if (isVisible()) ScheduleRerun();
   });
 }
@@ -76,15 +76,15 @@ void CorePickerWindow::BuildWindow() {
   // Filters: what the sweep tries and what it takes.
   maxStack_ = new QSpinBox;
   maxStack_->setObjectName(QStringLiteral("maxStackSpinBox"));
-  maxStack_->setRange(1, kMaxStack);
-  maxStack_->setValue(kDefaultMaxStack);
+  maxStack_->setRange(1, picker::kMaxStack);
+  maxStack_->setValue(picker::kDefaultMaxStack);
 
   maxRise_ = new QDoubleSpinBox;
   maxRise_->setObjectName(QStringLiteral("maxRiseSpinBox"));
   maxRise_->setDecimals(1);
   maxRise_->setRange(kRiseLimitRange[0], kRiseLimitRange[1]);
   maxRise_->setSingleStep(5);
-  maxRise_->setValue(kDefaultMaxRise);
+  maxRise_->setValue(picker::kDefaultMaxRise);
   maxRise_->setSuffix(QStringLiteral(" К"));
 
   maxFill_ = new QDoubleSpinBox;
@@ -92,7 +92,7 @@ void CorePickerWindow::BuildWindow() {
   maxFill_->setDecimals(3);
   maxFill_->setRange(kFillLimitRange[0], kFillLimitRange[1]);
   maxFill_->setSingleStep(0.005);
-  maxFill_->setValue(kWindowFillWarning);
+  maxFill_->setValue(calc::kWindowFillWarning);
 
   auto* limits = new QGroupBox(QStringLiteral("Условия подбора"));
   auto* form = new QFormLayout(limits);
@@ -102,7 +102,7 @@ void CorePickerWindow::BuildWindow() {
 
   materials_ = new QListWidget;
   materials_->setObjectName(QStringLiteral("materialsList"));
-  for (const MaterialEntry& m : Materials()) {
+  for (const calc::MaterialEntry& m : calc::Materials()) {
     auto* item = new QListWidgetItem(ToQString(m.name), materials_);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
@@ -203,8 +203,8 @@ void CorePickerWindow::BuildWindow() {
   connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
-PickerSettings CorePickerWindow::Settings() const {
-  PickerSettings s;
+picker::PickerSettings CorePickerWindow::Settings() const {
+  picker::PickerSettings s;
   s.maxStack = maxStack_->value();
   s.maxRise = maxRise_->value();
   s.maxFill = maxFill_->value();
@@ -226,17 +226,17 @@ void CorePickerWindow::Rerun() {
   // The design as the main window holds it and the states of its check
   // boxes. Its controls are not read here: while a message of its run is up
   // they still show the run before.
-  DesignRecord record = main_.record();
-  const DesignInputs base = ReadDesignInputs(record, main_.calcOptions());
-  std::vector<LibraryCore> cores = SweepCores(main_.library());
-  const PickerSettings settings = Settings();
+  record::DesignRecord record = main_.record();
+  const calc::DesignInputs base = record::ReadDesignInputs(record, main_.calcOptions());
+  std::vector<cores::LibraryCore> cores = picker::SweepCores(main_.library());
+  const picker::PickerSettings settings = Settings();
 
   if (cores.size() <= kThreadedSweepCores) {
     ShowRunning(false);
-    ShowRanking(RankCores(base, cores, settings));
+    ShowRanking(picker::RankCores(base, cores, settings));
     return;
   }
-  job_ = new QFutureWatcher<Ranking>(this);
+  job_ = new QFutureWatcher<picker::Ranking>(this);
   connect(job_, &QFutureWatcherBase::progressValueChanged, progress_, &QProgressBar::setValue);
   connect(job_, &QFutureWatcherBase::finished, this, &CorePickerWindow::JobFinished);
   progress_->setRange(0, static_cast<int>(cores.size()));
@@ -244,9 +244,9 @@ void CorePickerWindow::Rerun() {
   ShowRunning(true);
   status_->setText(QStringLiteral("Идет подбор: сердечников в базе - %1...").arg(cores.size()));
   job_->setFuture(QtConcurrent::run(
-      &pool_, [base, cores = std::move(cores), settings](QPromise<Ranking>& promise) {
+      &pool_, [base, cores = std::move(cores), settings](QPromise<picker::Ranking>& promise) {
         promise.setProgressRange(0, static_cast<int>(cores.size()));
-        Ranking ranking = RankCores(base, cores, settings, [&promise](std::size_t done, std::size_t) {
+        picker::Ranking ranking = picker::RankCores(base, cores, settings, [&promise](std::size_t done, std::size_t) {
           promise.setProgressValue(static_cast<int>(done));
           return !promise.isCanceled();
         });
@@ -255,7 +255,7 @@ void CorePickerWindow::Rerun() {
 }
 
 void CorePickerWindow::JobFinished() {
-  QFutureWatcher<Ranking>* job = std::exchange(job_, nullptr);
+  QFutureWatcher<picker::Ranking>* job = std::exchange(job_, nullptr);
   job->deleteLater();
   ShowRunning(false);
   if (job->isCanceled() || job->future().resultCount() == 0)
@@ -264,15 +264,15 @@ void CorePickerWindow::JobFinished() {
     ShowRanking(job->future().takeResult());
 }
 
-void CorePickerWindow::ShowRanking(Ranking ranking) {
+void CorePickerWindow::ShowRanking(picker::Ranking ranking) {
   counts_ = ranking.counts;
-  status_->setText(ToQString(CheckedText(counts_)) + QStringLiteral(".\n") + Capitalized(RejectedText(counts_)) +
+  status_->setText(ToQString(picker::CheckedText(counts_)) + QStringLiteral(".\n") + Capitalized(picker::RejectedText(counts_)) +
                    QStringLiteral("."));
   // The same candidates again (the design ran again unchanged, or the
   // chosen one was just applied) leave the table as it stands.
   if (ranking.candidates == model_->candidates()) return;
 
-  const std::optional<Candidate> chosen = SelectedCandidate();
+  const std::optional<picker::Candidate> chosen = SelectedCandidate();
   const int scroll = table_->verticalScrollBar()->value();
   model_->setCandidates(std::move(ranking.candidates));
   if (!columnsSized_ && model_->rowCount() > 0) {
@@ -311,13 +311,13 @@ void CorePickerWindow::ShowRunning(bool running) {
   cancel_->setEnabled(running);
 }
 
-std::optional<Candidate> CorePickerWindow::SelectedCandidate() const {
+std::optional<picker::Candidate> CorePickerWindow::SelectedCandidate() const {
   const QModelIndexList rows = table_->selectionModel()->selectedRows();
   if (rows.isEmpty()) return std::nullopt;
   return model_->candidate(proxy_->mapToSource(rows.front()).row());
 }
 
-void CorePickerWindow::Select(const Candidate& c) {
+void CorePickerWindow::Select(const picker::Candidate& c) {
   const std::optional<int> row = model_->rowOf(c);
   if (!row) return;
   const QModelIndex index = proxy_->mapFromSource(model_->index(*row, 0));
@@ -327,9 +327,9 @@ void CorePickerWindow::Select(const Candidate& c) {
 
 void CorePickerWindow::Apply(const QModelIndex& index) {
   if (!index.isValid()) return;
-  const Candidate c = model_->candidate(proxy_->mapToSource(index).row());
+  const picker::Candidate c = model_->candidate(proxy_->mapToSource(index).row());
   if (!main_.ApplyDesignChoice(c.core, c.materialName(), c.stack)) {
-    ShowMessage(this, ToQString(kMessageTitle),
+    ShowMessage(this, ToQString(present::kMessageTitle),
                 QStringLiteral("Не удалось выбрать в главном окне сердечник «%1» и материал «%2»: "
                                "сердечника нет в списке или включено добавление сердечника в базу.")
                     .arg(ToQString(c.core), ToQString(c.materialName())));
@@ -347,7 +347,7 @@ void CorePickerWindow::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
 }
 
-void OpenCorePicker(CQuenmarDlg& main) {
+void OpenCorePicker(MainWindow& main) {
   auto* window = main.findChild<CorePickerWindow*>(QString(), Qt::FindDirectChildrenOnly);
   if (window == nullptr) window = new CorePickerWindow(main);
   window->show();

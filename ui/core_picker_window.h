@@ -26,7 +26,7 @@ class QFutureWatcher;
 
 namespace quenmar::ui {
 
-class CQuenmarDlg;
+class MainWindow;
 class CandidateTableModel;
 
 // A library with more cores than this is swept on a worker thread.
@@ -38,7 +38,7 @@ class CorePickerWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit CorePickerWindow(CQuenmarDlg& main);
+  explicit CorePickerWindow(MainWindow& main);
   ~CorePickerWindow() override;
 
   // Sweeps the main window's design (its record and check boxes) with the
@@ -46,26 +46,26 @@ class CorePickerWindow : public QWidget {
   void Rerun();
   // A sweep is running on the worker thread.
   bool running() const { return job_ != nullptr; }
-  const RankCounts& counts() const { return counts_; }
+  const picker::RankCounts& counts() const { return counts_; }
 
  protected:
   void hideEvent(QHideEvent* e) override;
 
  private:
   void BuildWindow();
-  PickerSettings Settings() const;
+  picker::PickerSettings Settings() const;
   void ScheduleRerun();
   void JobFinished();
-  void ShowRanking(Ranking ranking);
+  void ShowRanking(picker::Ranking ranking);
   void FitTable();
   void ShowCancelled();
   void ShowRunning(bool running);
-  std::optional<Candidate> SelectedCandidate() const;
-  void Select(const Candidate& c);
+  std::optional<picker::Candidate> SelectedCandidate() const;
+  void Select(const picker::Candidate& c);
   void Apply(const QModelIndex& index);
   void UpdateButtons();
 
-  CQuenmarDlg& main_;
+  MainWindow& main_;
   CandidateTableModel* model_ = nullptr;
   QSortFilterProxyModel* proxy_ = nullptr;
   QTableView* table_ = nullptr;
@@ -79,11 +79,11 @@ class CorePickerWindow : public QWidget {
   QPushButton* refresh_ = nullptr;
   QPushButton* apply_ = nullptr;
   QTimer* rerunTimer_ = nullptr;
-  RankCounts counts_;
+  picker::RankCounts counts_;
   bool columnsSized_ = false;
   // One sweep at a time; a cancelled one ends at its next core.
   QThreadPool pool_;
-  QFutureWatcher<Ranking>* job_ = nullptr;
+  QFutureWatcher<picker::Ranking>* job_ = nullptr;
 };
 
 }  // namespace quenmar::ui

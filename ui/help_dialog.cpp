@@ -23,33 +23,33 @@ constexpr DialogSpec kDialog{"Помощь", 400, 275, kControls};
 
 }  // namespace
 
-CHelpDlg::CHelpDlg(QWidget* parent) : QDialog(parent) {
+HelpDialog::HelpDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8(kDialog.caption));
   layout_ = std::make_unique<DialogLayout>(this, kDialog);
-  connect(layout_->get<QPushButton>(1), &QPushButton::clicked, this, &CHelpDlg::accept);
+  connect(layout_->get<QPushButton>(1), &QPushButton::clicked, this, &HelpDialog::accept);
 }
 
-CHelpDlg::~CHelpDlg() = default;
+HelpDialog::~HelpDialog() = default;
 
 QString HelpTextFromBytes(const std::string& bytes) {
   const std::string_view shown(bytes.data(), std::min(bytes.find('\0'), bytes.size()));
-  const std::string utf8 = Cp1251ToUtf8(shown);
+  const std::string utf8 = common::Cp1251ToUtf8(shown);
   QString text = ToQString(utf8);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return text;
 }
 
-bool CHelpDlg::LoadText() {
-  const Result<std::string, FileError> bytes = ReadFileBytes(kHelpFileName);
+bool HelpDialog::LoadText() {
+  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(kHelpFileName);
   if (!bytes) {
     // A file that is there but cannot be read is told apart from a missing one.
     const QString told =
-        bytes.failure().reason == FileError::Missing
+        bytes.failure().reason == common::FileError::Missing
             ? QStringLiteral("В папке с программой отсутствует файл \"ReadMe.txt\".\n"
                              "Помощь не загружена")
             : QStringLiteral("Файл \"ReadMe.txt\" в папке с программой не удалось прочитать: %1.\n"
                              "Помощь не загружена")
-                  .arg(QString::fromStdString(ReasonText(bytes.failure())));
+                  .arg(QString::fromStdString(common::ReasonText(bytes.failure())));
     ShowMessage(this, QStringLiteral("Ошибка!"), told);
     return false;
   }
@@ -57,7 +57,7 @@ bool CHelpDlg::LoadText() {
   return true;
 }
 
-QString CHelpDlg::text() const { return layout_->get<QPlainTextEdit>(1016)->toPlainText(); }
+QString HelpDialog::text() const { return layout_->get<QPlainTextEdit>(1016)->toPlainText(); }
 
 
 }  // namespace quenmar::ui

@@ -12,12 +12,12 @@ namespace quenmar::ui {
 
 inline constexpr const char* kHelpFileName = "ReadMe.txt";
 
-class CHelpDlg : public QDialog {
+class HelpDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CHelpDlg(QWidget* parent = nullptr);
-  ~CHelpDlg() override;
+  explicit HelpDialog(QWidget* parent = nullptr);
+  ~HelpDialog() override;
 
   // Reads the help file into edit 1016. When it cannot be read, tells the
   // user in an "Ошибка!" box and returns false: the window is then not run.

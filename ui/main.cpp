@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
   if (QApplication::arguments().contains(QLatin1String(quenmar::ui::kUserFolderOption)) &&
       !quenmar::ui::EnterUserFolder())
     return 1;
-  quenmar::ui::CQuenmarDlg window;
+  quenmar::ui::MainWindow window;
   if (qEnvironmentVariableIsSet("QUENMAR_CLOSE_AFTER_START")) QTimer::singleShot(0, &window, &QWidget::close);
   window.exec();
   return 0;

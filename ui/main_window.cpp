@@ -17,12 +17,13 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "calc/format.h"
+#include "common/format.h"
 #include "calc/materials.h"
 #include "cores/library_messages.h"
 #include "project/project_file.h"
+#include "record/number_rule.h"
 #include "ui/about_dialog.h"
-#include "ui/clamper_dialog.h"
+#include "ui/clamper_window.h"
 #include "ui/ids/window_ids.h"
 #include "ui/modal.h"
 #include "ui/qt_text.h"
@@ -65,17 +66,17 @@ constexpr int kDesignBaseY = 13;
 // the rectified mains factor.
 constexpr const char* kMainsVoltages[] = {"198", "220", "242"};
 
-bool IsExchangedText(FieldKind kind) {
-  return kind == FieldKind::Number || kind == FieldKind::Integer || kind == FieldKind::CoreData ||
-         kind == FieldKind::Result;
+bool IsExchangedText(record::FieldKind kind) {
+  return kind == record::FieldKind::Number || kind == record::FieldKind::Integer || kind == record::FieldKind::CoreData ||
+         kind == record::FieldKind::Result;
 }
 
 // Every field the main window shows through a control of its own; the core
 // and material names travel through the lists' selections instead.
 template <class Fn>
 void ForEachBoundField(Fn fn) {
-  for (const FieldInfo& info : Fields())
-    if (info.window == Window::Main && (IsExchangedText(info.kind) || info.kind == FieldKind::Selector))
+  for (const record::FieldInfo& info : record::Fields())
+    if (info.window == record::Window::Main && (IsExchangedText(info.kind) || info.kind == record::FieldKind::Selector))
       fn(info);
 }
 
@@ -85,7 +86,7 @@ void SetChecked(QAbstractButton* button, bool checked) {
 
 }  // namespace
 
-CQuenmarDlg::CQuenmarDlg(QWidget* parent) : QDialog(parent) {
+MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
   // The record has its defaults; the controls are created and show it.
   BuildWindow();
   ShowInControls();
@@ -94,23 +95,23 @@ CQuenmarDlg::CQuenmarDlg(QWidget* parent) : QDialog(parent) {
   SetUpTooltips();
   // Missing or damaged settings leave the defaults; a damaged file is kept
   // aside and told once.
-  const SettingsLoad settings = LoadSettings(std::filesystem::path(kSettingsFileName), record_);
+  const project::SettingsLoad settings = project::LoadSettings(std::filesystem::path(project::kSettingsFileName), record_);
   SelectSavedMaterial();
   ShowInControls();
   if (const std::string told = Message(settings); !told.empty())
-    ShowMessage(this, ToQString(kMessageTitle), ToQString(told));
-  if (const std::string told = LibraryLoadMessage(library_.Load(), library_); !told.empty())
-    ShowMessage(this, ToQString(kMessageTitle), ToQString(told));
+    ShowMessage(this, ToQString(present::kMessageTitle), ToQString(told));
+  if (const std::string told = cores::LibraryLoadMessage(library_.Load(), library_); !told.empty())
+    ShowMessage(this, ToQString(present::kMessageTitle), ToQString(told));
   FillCoreList();
   SelectSavedCore();  // the first calculation, when a core could be selected
-  for (const FieldInfo& info : CoreDataFields()) control(FieldControl(info.field))->setEnabled(false);
+  for (const record::FieldInfo& info : record::CoreDataFields()) control(FieldControl(info.field))->setEnabled(false);
   EnableSwitchEdits();
   ConnectHandlers();
 }
 
-CQuenmarDlg::~CQuenmarDlg() = default;
+MainWindow::~MainWindow() = default;
 
-void CQuenmarDlg::BuildWindow() {
+void MainWindow::BuildWindow() {
   const DialogSpec& dialog = MainDialogSpec();
   setWindowTitle(QString::fromUtf8(dialog.caption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -144,40 +145,40 @@ void CQuenmarDlg::BuildWindow() {
   move(0, 0);
 }
 
-void CQuenmarDlg::ConnectHandlers() {
-  const auto onClick = [this](int id, void (CQuenmarDlg::*handler)()) {
+void MainWindow::ConnectHandlers() {
+  const auto onClick = [this](int id, void (MainWindow::*handler)()) {
     connect(get<QAbstractButton>(id), &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
   };
-  onClick(kCalculateId, &CQuenmarDlg::OnCalculate);
-  onClick(kExitId, &CQuenmarDlg::OnExit);
-  onClick(kSaveId, &CQuenmarDlg::OnSave);
-  onClick(kLoadId, &CQuenmarDlg::OnLoad);
-  onClick(kSaveAsTextId, &CQuenmarDlg::OnSaveAsText);
-  onClick(kAddCoreId, &CQuenmarDlg::OnAddCore);
-  onClick(kRemoveCoreId, &CQuenmarDlg::OnRemoveCore);
-  onClick(kAddModeId, &CQuenmarDlg::OnAddModeToggled);
-  onClick(kDcId, &CQuenmarDlg::OnDc);
-  onClick(kAcId, &CQuenmarDlg::OnAc);
-  onClick(kByUnasId, &CQuenmarDlg::OnSwitchByUnas);
-  onClick(kByRdsId, &CQuenmarDlg::OnSwitchByRds);
-  onClick(kAutoId, &CQuenmarDlg::OnAuto);
-  onClick(kUseDiametersId, &CQuenmarDlg::OnUseDiameters);
+  onClick(kCalculateId, &MainWindow::OnCalculate);
+  onClick(kExitId, &MainWindow::OnExit);
+  onClick(kSaveId, &MainWindow::OnSave);
+  onClick(kLoadId, &MainWindow::OnLoad);
+  onClick(kSaveAsTextId, &MainWindow::OnSaveAsText);
+  onClick(kAddCoreId, &MainWindow::OnAddCore);
+  onClick(kRemoveCoreId, &MainWindow::OnRemoveCore);
+  onClick(kAddModeId, &MainWindow::OnAddModeToggled);
+  onClick(kDcId, &MainWindow::OnDc);
+  onClick(kAcId, &MainWindow::OnAc);
+  onClick(kByUnasId, &MainWindow::OnSwitchByUnas);
+  onClick(kByRdsId, &MainWindow::OnSwitchByRds);
+  onClick(kAutoId, &MainWindow::OnAuto);
+  onClick(kUseDiametersId, &MainWindow::OnUseDiameters);
 
   // textEdited and activated come from the user only, never from showing
   // the record.
-  connect(get<QLineEdit>(kIccmEditId), &QLineEdit::textEdited, this, &CQuenmarDlg::OnIccmTyped);
-  connect(get<QLineEdit>(kStekEditId), &QLineEdit::textEdited, this, &CQuenmarDlg::OnStekTyped);
+  connect(get<QLineEdit>(kIccmEditId), &QLineEdit::textEdited, this, &MainWindow::OnIccmTyped);
+  connect(get<QLineEdit>(kStekEditId), &QLineEdit::textEdited, this, &MainWindow::OnStekTyped);
   auto* coreList = get<QComboBox>(kCoreListId);
-  connect(coreList, &QComboBox::activated, this, &CQuenmarDlg::ApplySelectedCore);
-  connect(coreList->lineEdit(), &QLineEdit::textEdited, this, &CQuenmarDlg::OnCoreTextTyped);
+  connect(coreList, &QComboBox::activated, this, &MainWindow::ApplySelectedCore);
+  connect(coreList->lineEdit(), &QLineEdit::textEdited, this, &MainWindow::OnCoreTextTyped);
   connect(get<QComboBox>(kMaterialListId), &QComboBox::activated, this,
-          &CQuenmarDlg::OnMaterialSelected);
+          &MainWindow::OnMaterialSelected);
 
   for (QAction* action : menuBar_->actions()) {
     switch (action->data().toInt()) {
-      case kClamperCommand: connect(action, &QAction::triggered, this, &CQuenmarDlg::OnClamper); break;
-      case kHelpCommand: connect(action, &QAction::triggered, this, &CQuenmarDlg::OnHelp); break;
-      case kAboutCommand: connect(action, &QAction::triggered, this, &CQuenmarDlg::OnAbout); break;
+      case kClamperCommand: connect(action, &QAction::triggered, this, &MainWindow::OnClamper); break;
+      case kHelpCommand: connect(action, &QAction::triggered, this, &MainWindow::OnHelp); break;
+      case kAboutCommand: connect(action, &QAction::triggered, this, &MainWindow::OnAbout); break;
       default: break;
     }
   }
@@ -185,7 +186,7 @@ void CQuenmarDlg::ConnectHandlers() {
   qApp->installEventFilter(this);
 }
 
-bool CQuenmarDlg::eventFilter(QObject* watched, QEvent* e) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
     const auto* key = static_cast<QKeyEvent*>(e);
     const Qt::KeyboardModifiers held =
@@ -198,23 +199,23 @@ bool CQuenmarDlg::eventFilter(QObject* watched, QEvent* e) {
   return QDialog::eventFilter(watched, e);
 }
 
-void CQuenmarDlg::FillMaterialList() {
+void MainWindow::FillMaterialList() {
   auto* list = get<QComboBox>(kMaterialListId);
   const QSignalBlocker quiet(list);
-  for (const MaterialEntry& m : Materials()) list->addItem(ToQString(m.name));
+  for (const calc::MaterialEntry& m : calc::Materials()) list->addItem(ToQString(m.name));
   list->setCurrentIndex(-1);
 }
 
-void CQuenmarDlg::SelectSavedMaterial() {
+void MainWindow::SelectSavedMaterial() {
   auto* list = get<QComboBox>(kMaterialListId);
   int found = -1;
   for (int i = 0; i < list->count() && found < 0; ++i)
-    if (StartsWithIgnoringCase(list->itemText(i).toStdString(), record_[Field::mater])) found = i;
+    if (common::StartsWithIgnoringCase(list->itemText(i).toStdString(), record_[record::Field::mater])) found = i;
   const QSignalBlocker quiet(list);
   list->setCurrentIndex(found);
 }
 
-void CQuenmarDlg::SetUpTooltips() {
+void MainWindow::SetUpTooltips() {
   tips_ = new TooltipManager(client_, kTipWidthPx);
   for (const ControlTipSpec& tip : MainControlTips())
     tips_->addControlTool(control(tip.controlId), QString::fromUtf8(tip.text));
@@ -230,17 +231,17 @@ void CQuenmarDlg::SetUpTooltips() {
   }
 }
 
-QString CQuenmarDlg::regionTip(int regionId) const { return tips_->regionText(regionId); }
-QRect CQuenmarDlg::regionRect(int regionId) const { return tips_->regionRect(regionId); }
-void CQuenmarDlg::SetRegionTip(int regionId, const QString& text) {
+QString MainWindow::regionTip(int regionId) const { return tips_->regionText(regionId); }
+QRect MainWindow::regionRect(int regionId) const { return tips_->regionRect(regionId); }
+void MainWindow::SetRegionTip(int regionId, const QString& text) {
   tips_->setRegionText(regionId, text);
 }
 
 // ---------------------------------------------------------------- exchange
 
-void CQuenmarDlg::LoadFromControls() {
-  ForEachBoundField([this](const FieldInfo& info) {
-    if (info.kind == FieldKind::Selector) {
+void MainWindow::LoadFromControls() {
+  ForEachBoundField([this](const record::FieldInfo& info) {
+    if (info.kind == record::FieldKind::Selector) {
       const bool first = get<QRadioButton>(FieldControl(info.field))->isChecked();
       const bool second = get<QRadioButton>(FieldAltControl(info.field))->isChecked();
       record_.Selector(info.field) = first ? 0 : second ? 1 : -1;  // none checked: -1
@@ -252,9 +253,9 @@ void CQuenmarDlg::LoadFromControls() {
   });
 }
 
-void CQuenmarDlg::ShowInControls() {
-  ForEachBoundField([this](const FieldInfo& info) {
-    if (info.kind == FieldKind::Selector) {
+void MainWindow::ShowInControls() {
+  ForEachBoundField([this](const record::FieldInfo& info) {
+    if (info.kind == record::FieldKind::Selector) {
       auto* first = get<QRadioButton>(FieldControl(info.field));
       auto* second = get<QRadioButton>(FieldAltControl(info.field));
       const int value = record_.Selector(info.field);
@@ -278,13 +279,13 @@ void CQuenmarDlg::ShowInControls() {
 
 // ------------------------------------------------------------- calculation
 
-CalcOptions CQuenmarDlg::calcOptions() const {
+calc::CalcOptions MainWindow::calcOptions() const {
   return {get<QCheckBox>(kAutoId)->isChecked(), get<QCheckBox>(kUseDiametersId)->isChecked()};
 }
 
-void CQuenmarDlg::OnCalculate() {
+void MainWindow::OnCalculate() {
   LoadFromControls();
-  lastOutcome_ = Calculate(record_, calcOptions(), material_);
+  lastOutcome_ = present::Calculate(record_, calcOptions(), material_);
   for (const auto& [tip, text] : lastOutcome_.tooltips)
     for (int region : TipRegions(tip)) SetRegionTip(region, ToQString(text));
   // The window still shows the previous run while a message is up.
@@ -293,7 +294,7 @@ void CQuenmarDlg::OnCalculate() {
   emit designCalculated();
 }
 
-bool CQuenmarDlg::ApplyDesignChoice(const std::string& core, std::string_view material, int stack) {
+bool MainWindow::ApplyDesignChoice(const std::string& core, std::string_view material, int stack) {
   if (get<QCheckBox>(kAddModeId)->isChecked()) return false;  // the lists hold a new core's name
   auto* coreList = get<QComboBox>(kCoreListId);
   auto* materialList = get<QComboBox>(kMaterialListId);
@@ -302,8 +303,8 @@ bool CQuenmarDlg::ApplyDesignChoice(const std::string& core, std::string_view ma
       materialList->findText(ToQString(material), Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (coreIndex < 0 || materialIndex < 0 || stack < 1) return false;
   LoadFromControls();
-  record_[Field::stek] = std::to_string(stack);
-  record_[Field::mater] = std::string(material);
+  record_[record::Field::stek] = std::to_string(stack);
+  record_[record::Field::mater] = std::string(material);
   ShowInControls();
   {
     const QSignalBlocker quiet(materialList);
@@ -317,116 +318,116 @@ bool CQuenmarDlg::ApplyDesignChoice(const std::string& core, std::string_view ma
   return true;
 }
 
-void CQuenmarDlg::ShowMessages(const CalcOutcome& outcome) {
+void MainWindow::ShowMessages(const present::CalcOutcome& outcome) {
   for (const std::string& message : outcome.messages)
-    ShowMessage(this, ToQString(kMessageTitle), ToQString(message));
+    ShowMessage(this, ToQString(present::kMessageTitle), ToQString(message));
 }
 
 // -------------------------------------------------------------------- exit
 
-void CQuenmarDlg::OnExit() {
+void MainWindow::OnExit() {
   if (closing_) return;
   closing_ = true;
   LoadFromControls();
   // A settings file that cannot be written is told, and the program ends
   // all the same.
-  if (const Status<FileError> status = WriteProjectFile(std::filesystem::path(kSettingsFileName), record_);
+  if (const common::Status<common::FileError> status = project::WriteProjectFile(std::filesystem::path(project::kSettingsFileName), record_);
       !status)
-    ShowMessage(this, ToQString(kMessageTitle), ToQString(Message(status.failure())));
+    ShowMessage(this, ToQString(present::kMessageTitle), ToQString(Message(status.failure())));
   QDialog::done(QDialog::Rejected);
 }
 
-void CQuenmarDlg::reject() { OnExit(); }
+void MainWindow::reject() { OnExit(); }
 
-void CQuenmarDlg::closeEvent(QCloseEvent* e) {
+void MainWindow::closeEvent(QCloseEvent* e) {
   OnExit();
   e->accept();
 }
 
 // ------------------------------------------------------------ small handlers
 
-void CQuenmarDlg::OnDc() {
+void MainWindow::OnDc() {
   if (record_.setevoe != 1) return;  // already DC when last loaded
   LoadFromControls();
-  for (Field f : {Field::Umin, Field::Unom, Field::Umax}) {
+  for (record::Field f : {record::Field::Umin, record::Field::Unom, record::Field::Umax}) {
     // The text as it stands: a decimal comma ends the number here.
-    FixedText("", ParseDouble(record_[f]) * kMainsPeakFactor, 0).AssignTo(record_[f]);
+    common::FixedText("", record::ParseDouble(record_[f]) * calc::kMainsPeakFactor, 0).AssignTo(record_[f]);
   }
   ShowInControls();
 }
 
-void CQuenmarDlg::OnAc() {
+void MainWindow::OnAc() {
   LoadFromControls();
-  const Field supply[] = {Field::Umin, Field::Unom, Field::Umax};
+  const record::Field supply[] = {record::Field::Umin, record::Field::Unom, record::Field::Umax};
   for (std::size_t i = 0; i < std::size(supply); ++i) record_[supply[i]] = kMainsVoltages[i];
   ShowInControls();
 }
 
-void CQuenmarDlg::OnSwitchByUnas() {
+void MainWindow::OnSwitchByUnas() {
   control(kUnasEditId)->setEnabled(true);
   control(kRdsEditId)->setEnabled(false);
 }
 
-void CQuenmarDlg::OnSwitchByRds() {
+void MainWindow::OnSwitchByRds() {
   control(kUnasEditId)->setEnabled(false);
   control(kRdsEditId)->setEnabled(true);
 }
 
-void CQuenmarDlg::EnableSwitchEdits() {
+void MainWindow::EnableSwitchEdits() {
   if (record_.rds == 1)
     OnSwitchByRds();
   else
     OnSwitchByUnas();
 }
 
-void CQuenmarDlg::OnIccmTyped() {
+void MainWindow::OnIccmTyped() {
   LoadFromControls();
-  std::string& iccm = record_[Field::Iccm];
+  std::string& iccm = record_[record::Field::Iccm];
   std::ranges::replace(iccm, ',', '.');
-  if (ParseDouble(iccm) > 70) iccm = "70";  // [%] the most continuity the design admits
+  if (record::ParseDouble(iccm) > 70) iccm = "70";  // [%] the most continuity the design admits
   ShowInControls();
 }
 
-void CQuenmarDlg::OnStekTyped() {
+void MainWindow::OnStekTyped() {
   LoadFromControls();
-  if (ParseInt(record_[Field::stek]) > 3) record_[Field::stek] = "3";  // rings in a stack
+  if (record::ParseInt(record_[record::Field::stek]) > 3) record_[record::Field::stek] = "3";  // rings in a stack
   ShowInControls();
 }
 
-void CQuenmarDlg::OnAuto() {
+void MainWindow::OnAuto() {
   control(kUmirrorEditId)->setEnabled(!get<QCheckBox>(kAutoId)->isChecked());
   OnCalculate();
 }
 
-void CQuenmarDlg::OnUseDiameters() { OnCalculate(); }
+void MainWindow::OnUseDiameters() { OnCalculate(); }
 
-void CQuenmarDlg::FocusCalculate() { control(kCalculateId)->setFocus(); }
+void MainWindow::FocusCalculate() { control(kCalculateId)->setFocus(); }
 
 // ---------------------------------------------------------- core, material
 
-void CQuenmarDlg::FillCoreList() {
+void MainWindow::FillCoreList() {
   auto* list = get<QComboBox>(kCoreListId);
   const QSignalBlocker quiet(list);
   list->clear();
-  for (const std::string& name : SortedNames(library_.GetNames())) list->addItem(ToQString(name));
+  for (const std::string& name : cores::SortedNames(library_.GetNames())) list->addItem(ToQString(name));
   list->setCurrentIndex(-1);
 }
 
-void CQuenmarDlg::ApplySelectedCore() {
+void MainWindow::ApplySelectedCore() {
   if (get<QCheckBox>(kAddModeId)->isChecked()) return;
   LoadFromControls();
   auto* list = get<QComboBox>(kCoreListId);
   rememberedCoreIndex_ = list->currentIndex();
   if (rememberedCoreIndex_ < 0) return;
   const std::string name = list->itemText(rememberedCoreIndex_).toStdString();
-  if (const LibraryCore* core = library_.Find(name)) CopyCoreInto(*core, record_);
+  if (const cores::LibraryCore* core = library_.Find(name)) cores::CopyCoreInto(*core, record_);
   ShowInControls();
   OnCalculate();
 }
 
-void CQuenmarDlg::SelectSavedCore() {
+void MainWindow::SelectSavedCore() {
   auto* list = get<QComboBox>(kCoreListId);
-  const auto selected = SelectProjectCore(library_, record_);
+  const auto selected = cores::SelectProjectCore(library_, record_);
   rememberedCoreIndex_ = selected ? static_cast<int>(*selected) : -1;
   {
     const QSignalBlocker quiet(list);
@@ -434,12 +435,12 @@ void CQuenmarDlg::SelectSavedCore() {
   }
   // No core to select (an empty or short library): the design keeps the name
   // it asked for, so that the settings written at exit still name it.
-  if (list->currentIndex() < 0) record_[Field::core] = record_[Field::coreToSelect];
+  if (list->currentIndex() < 0) record_[record::Field::core] = record_[record::Field::coreToSelect];
   ApplySelectedCore();
   ShowInControls();
 }
 
-void CQuenmarDlg::OnCoreTextTyped() {
+void MainWindow::OnCoreTextTyped() {
   if (get<QCheckBox>(kAddModeId)->isChecked()) return;  // the name of the core being added
   auto* list = get<QComboBox>(kCoreListId);
   {
@@ -450,10 +451,10 @@ void CQuenmarDlg::OnCoreTextTyped() {
   ShowInControls();
 }
 
-void CQuenmarDlg::OnMaterialSelected() {
+void MainWindow::OnMaterialSelected() {
   LoadFromControls();
   auto* list = get<QComboBox>(kMaterialListId);
-  if (const int i = list->currentIndex(); i >= 0) record_[Field::mater] = list->itemText(i).toStdString();
+  if (const int i = list->currentIndex(); i >= 0) record_[record::Field::mater] = list->itemText(i).toStdString();
   OnCalculate();
 }
 

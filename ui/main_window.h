@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "calc/calculation.h"
-#include "calc/record.h"
+#include "present/calculation.h"
+#include "record/record.h"
 #include "cores/core_library.h"
 #include "ui/dialog_layout.h"
 
@@ -23,7 +23,7 @@ class QMenuBar;
 
 namespace quenmar::ui {
 
-class CClamperDlg;
+class ClamperWindow;
 class TooltipManager;
 
 // The main window's controls, menu and tooltip tools (data, laid out by
@@ -55,16 +55,16 @@ struct RegionTipSpec {
 };
 std::span<const RegionTipSpec> MainRegionTips();
 
-class CQuenmarDlg : public QDialog {
+class MainWindow : public QDialog {
   Q_OBJECT
 
  public:
   // Runs the whole start-up in the current folder (settings, library, first run).
-  explicit CQuenmarDlg(QWidget* parent = nullptr);
-  ~CQuenmarDlg() override;
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
-  DesignRecord& record() { return record_; }
-  const CCoreLibrary& library() const { return library_; }
+  record::DesignRecord& record() { return record_; }
+  const cores::CoreLibrary& library() const { return library_; }
   QWidget* control(int id) const { return layout_->control(id); }
   const DialogLayout& layout() const { return *layout_; }
   // The area below the menu bar that holds the controls.
@@ -115,9 +115,9 @@ class CQuenmarDlg : public QDialog {
   void OnAbout();
 
   // The numbers of the last run, for the windows that follow the design.
-  const CalcOutcome& lastOutcome() const { return lastOutcome_; }
+  const present::CalcOutcome& lastOutcome() const { return lastOutcome_; }
   // The states of "Авто" and "Использовать диаметры проводов".
-  CalcOptions calcOptions() const;
+  calc::CalcOptions calcOptions() const;
   // Selects the library core named core, the catalogue material and the
   // stack count as a user would, and calculates. False (nothing changed)
   // when the core or material is not in its list or a core is being added.
@@ -140,27 +140,27 @@ class CQuenmarDlg : public QDialog {
   void SetUpTooltips();
   void FillMaterialList();
   void SelectSavedMaterial();
-  void ShowMessages(const CalcOutcome& outcome);
+  void ShowMessages(const present::CalcOutcome& outcome);
   void SetRegionTip(int regionId, const QString& text);
   void EnableSwitchEdits();
   void FocusCalculate();
   // Writes the library after an addition or removal; false (told) when not written.
   bool SaveLibrary();
 
-  DesignRecord record_;
-  CCoreLibrary library_;
-  MaterialState material_;
-  CalcOutcome lastOutcome_;
+  record::DesignRecord record_;
+  cores::CoreLibrary library_;
+  present::MaterialState material_;
+  present::CalcOutcome lastOutcome_;
   int rememberedCoreIndex_ = -1;
   // A core added to the library in memory whose file could not be written:
   // pressing "Добавить в базу" again for it retries the save only.
-  std::optional<CoreRecord> unsavedCore_;
+  std::optional<cores::CoreRecord> unsavedCore_;
   bool closing_ = false;
   QMenuBar* menuBar_ = nullptr;
   QWidget* client_ = nullptr;
   std::unique_ptr<DialogLayout> layout_;
   TooltipManager* tips_ = nullptr;  // owned by client_
-  std::unique_ptr<CClamperDlg> clamper_;
+  std::unique_ptr<ClamperWindow> clamper_;
 };
 
 }  // namespace quenmar::ui

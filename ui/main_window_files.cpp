@@ -25,21 +25,21 @@ std::filesystem::path ToPath(const QString& name) {
 // "x.SAV.sav") and writes through write. A write that fails is told to the
 // user: the file is left as it was and nothing pretends to be saved.
 template <class Writer>
-void SaveUnderAskedName(QWidget* parent, const DesignRecord& record, std::string_view ext,
+void SaveUnderAskedName(QWidget* parent, const record::DesignRecord& record, std::string_view ext,
                         Writer write) {
-  CSaveFileDlg dialog(QString::fromStdString(MakeDesignFileName(record, ext)), parent);
+  SaveProjectDialog dialog(QString::fromStdString(project::MakeDesignFileName(record, ext)), parent);
   if (RunModal(dialog) != QDialog::Accepted) return;
-  QString name = dialog.m_strName;
+  QString name = dialog.enteredName;
   const QString extension = ToQString(ext);
   if (!name.contains(extension, Qt::CaseSensitive)) name += extension;
-  if (const Status<FileError> status = write(ToPath(name)); !status)
-    ShowMessage(parent, ToQString(kMessageTitle), ToQString(Message(status.failure())));
+  if (const common::Status<common::FileError> status = write(ToPath(name)); !status)
+    ShowMessage(parent, ToQString(present::kMessageTitle), ToQString(Message(status.failure())));
 }
 
 }  // namespace
 
-void CQuenmarDlg::OnLoad() {
-  COpenFileDlg dialog(this);
+void MainWindow::OnLoad() {
+  OpenProjectDialog dialog(this);
   if (RunModal(dialog) != QDialog::Accepted) {
     FocusCalculate();
     return;
@@ -47,9 +47,9 @@ void CQuenmarDlg::OnLoad() {
   // A project gone since the listing is silently not loaded; a file that
   // cannot be read or holds no design is refused with the reason. Either
   // way the design stays as it was.
-  if (const Status<ProjectError> read = ReadProjectFile(ToPath(dialog.m_strFile), record_); !read) {
-    if (read.failure().reason != ProjectError::Missing)
-      ShowMessage(this, ToQString(kMessageTitle), ToQString(Message(read.failure())));
+  if (const common::Status<project::ProjectError> read = project::ReadProjectFile(ToPath(dialog.chosenFile), record_); !read) {
+    if (read.failure().reason != project::ProjectError::Missing)
+      ShowMessage(this, ToQString(present::kMessageTitle), ToQString(Message(read.failure())));
     return;
   }
   SelectSavedMaterial();
@@ -60,22 +60,22 @@ void CQuenmarDlg::OnLoad() {
   FocusCalculate();
 }
 
-void CQuenmarDlg::OnSave() {
+void MainWindow::OnSave() {
   OnCalculate();  // with its messages; saving goes on whatever the outcome
   LoadFromControls();
   // The project carries decimal commas in these three; the window keeps
   // showing points and the next load from the controls takes them back.
-  for (Field f : {Field::F, Field::Umin, Field::Umirror}) std::ranges::replace(record_[f], '.', ',');
+  for (record::Field f : {record::Field::F, record::Field::Umin, record::Field::Umirror}) std::ranges::replace(record_[f], '.', ',');
   SaveUnderAskedName(this, record_, ".sav",
-                     [this](const std::filesystem::path& file) { return WriteProjectFile(file, record_); });
+                     [this](const std::filesystem::path& file) { return project::WriteProjectFile(file, record_); });
   FocusCalculate();
 }
 
-void CQuenmarDlg::OnSaveAsText() {
+void MainWindow::OnSaveAsText() {
   OnCalculate();  // with its messages; the report goes on whatever the outcome
   LoadFromControls();
   SaveUnderAskedName(this, record_, ".txt",
-                     [this](const std::filesystem::path& file) { return WriteTextReport(file, record_); });
+                     [this](const std::filesystem::path& file) { return project::WriteTextReport(file, record_); });
   FocusCalculate();
 }
 

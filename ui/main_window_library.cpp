@@ -26,11 +26,11 @@ constexpr std::string_view kNoDataMessage =
 constexpr std::string_view kRemoveQuestion = "Вы уверены в удалении этого сердечника из базы?";
 
 int Warn(QWidget* parent, std::string_view text, bool okCancel = false) {
-  return ShowMessage(parent, ToQString(kMessageTitle), ToQString(text), okCancel);
+  return ShowMessage(parent, ToQString(present::kMessageTitle), ToQString(text), okCancel);
 }
 
 // An, Ve are computed by the calculation and never typed.
-bool TypedInAddMode(Field f) { return f != Field::An && f != Field::Ve; }
+bool TypedInAddMode(record::Field f) { return f != record::Field::An && f != record::Field::Ve; }
 
 // Selection set by the program, not by the user: no handler runs for it.
 void SelectQuietly(QComboBox* list, int index) {
@@ -40,20 +40,20 @@ void SelectQuietly(QComboBox* list, int index) {
 
 int FirstEntryBeginningWith(const QComboBox* list, const std::string& name) {
   for (int i = 0; i < list->count(); ++i)
-    if (StartsWithIgnoringCase(list->itemText(i).toStdString(), name)) return i;
+    if (common::StartsWithIgnoringCase(list->itemText(i).toStdString(), name)) return i;
   return -1;
 }
 
 }  // namespace
 
-void CQuenmarDlg::OnAddModeToggled() {
+void MainWindow::OnAddModeToggled() {
   LoadFromControls();
   auto* list = get<QComboBox>(kCoreListId);
   const bool addMode = get<QCheckBox>(kAddModeBoxId)->isChecked();
-  for (const FieldInfo& info : CoreDataFields())
+  for (const record::FieldInfo& info : record::CoreDataFields())
     control(FieldControl(info.field))->setEnabled(addMode && TypedInAddMode(info.field));
   if (addMode) {
-    for (const FieldInfo& info : CoreDataFields()) record_[info.field].clear();
+    for (const record::FieldInfo& info : record::CoreDataFields()) record_[info.field].clear();
     SelectQuietly(list, -1);  // frees the list's text field for the new name
   } else {
     SelectQuietly(list, rememberedCoreIndex_);
@@ -63,13 +63,13 @@ void CQuenmarDlg::OnAddModeToggled() {
   update();
 }
 
-void CQuenmarDlg::OnAddCore() {
+void MainWindow::OnAddCore() {
   auto* addModeBox = get<QCheckBox>(kAddModeBoxId);
   if (!addModeBox->isChecked()) return;
   LoadFromControls();
   auto* list = get<QComboBox>(kCoreListId);
-  const CoreRecord core{list->currentText().toStdString(), record_[Field::OD], record_[Field::ID],
-                        record_[Field::H],                 record_[Field::Ae], record_[Field::le]};
+  const cores::CoreRecord core{list->currentText().toStdString(), record_[record::Field::OD], record_[record::Field::ID],
+                        record_[record::Field::H],                 record_[record::Field::Ae], record_[record::Field::le]};
   if (core.name.empty()) {
     Warn(this, kNoNameMessage);
     return;
@@ -84,7 +84,7 @@ void CQuenmarDlg::OnAddCore() {
   if (unsavedCore_ != core) {
     // A ring's sizes must make a ring: the winding analysis and the core
     // picker need OD and H as much as the calculation needs ID, Ae and le.
-    if (const auto check = CheckNewCoreData(core); !check) {
+    if (const auto check = cores::CheckNewCoreData(core); !check) {
       Warn(this, Message(check.failure()));
       return;
     }
@@ -93,7 +93,7 @@ void CQuenmarDlg::OnAddCore() {
       return;
     }
   }
-  record_[Field::coreToSelect] = core.name;
+  record_[record::Field::coreToSelect] = core.name;
   // The addition stays in memory when the file cannot be written; the next
   // successful save carries it. Add mode stays on so nothing typed is lost.
   if (!SaveLibrary()) {
@@ -101,7 +101,7 @@ void CQuenmarDlg::OnAddCore() {
     return;
   }
   unsavedCore_.reset();
-  for (const FieldInfo& info : CoreDataFields()) control(FieldControl(info.field))->setEnabled(false);
+  for (const record::FieldInfo& info : record::CoreDataFields()) control(FieldControl(info.field))->setEnabled(false);
   FillCoreList();
   rememberedCoreIndex_ = FirstEntryBeginningWith(list, core.name);
   SelectQuietly(list, rememberedCoreIndex_);
@@ -113,7 +113,7 @@ void CQuenmarDlg::OnAddCore() {
   ApplySelectedCore();  // the fields show the record as the library gives it back
 }
 
-void CQuenmarDlg::OnRemoveCore() {
+void MainWindow::OnRemoveCore() {
   if (Warn(this, kRemoveQuestion, true) != QMessageBox::Ok) return;
   auto* list = get<QComboBox>(kCoreListId);
   rememberedCoreIndex_ = list->currentIndex();
@@ -129,24 +129,24 @@ void CQuenmarDlg::OnRemoveCore() {
   rememberedCoreIndex_ = -1;
 }
 
-bool CQuenmarDlg::SaveLibrary() {
+bool MainWindow::SaveLibrary() {
   // Never over a file the library was not read from, nor over one changed
   // since: that would replace cores the program has never seen.
-  const Result<bool, FileError> changed = library_.FileChangedOnDisk();
+  const common::Result<bool, common::FileError> changed = library_.FileChangedOnDisk();
   if (!changed) {
-    Warn(this, LibraryNotWrittenMessage(changed.failure()));
+    Warn(this, cores::LibraryNotWrittenMessage(changed.failure()));
     return false;
   }
   if (*changed) {
-    if (AskMessage(this, ToQString(kMessageTitle), ToQString(LibraryChangedQuestion(library_.File())),
-                   ToQString(kReloadAndApplyAnswer), ToQString(kCancelAnswer)) != QMessageBox::Ok)
+    if (AskMessage(this, ToQString(present::kMessageTitle), ToQString(cores::LibraryChangedQuestion(library_.File())),
+                   ToQString(cores::kReloadAndApplyAnswer), ToQString(cores::kCancelAnswer)) != QMessageBox::Ok)
       return false;
-    if (const Status<FileError> reloaded = library_.ReloadKeepingChanges(); !reloaded) {
-      Warn(this, LibraryNotWrittenMessage(reloaded.failure()));
+    if (const common::Status<common::FileError> reloaded = library_.ReloadKeepingChanges(); !reloaded) {
+      Warn(this, cores::LibraryNotWrittenMessage(reloaded.failure()));
       return false;
     }
   }
-  if (const Status<FileError> status = library_.Save(); !status) {
+  if (const common::Status<common::FileError> status = library_.Save(); !status) {
     Warn(this, Message(status.failure()));
     return false;
   }

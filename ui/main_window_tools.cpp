@@ -12,7 +12,7 @@ namespace {
 struct ToolCommand {
   const char* text;        // UTF-8
   const char* objectName;  // for tests
-  void (*open)(CQuenmarDlg&);
+  void (*open)(MainWindow&);
 };
 
 constexpr ToolCommand kTools[] = {
@@ -23,7 +23,7 @@ constexpr ToolCommand kTools[] = {
 
 }  // namespace
 
-void CQuenmarDlg::BuildToolsMenu() {
+void MainWindow::BuildToolsMenu() {
   menuBar_->addSeparator();
   QMenu* tools = menuBar_->addMenu(QStringLiteral("Инструменты"));
   tools->setObjectName(QStringLiteral("toolsMenu"));

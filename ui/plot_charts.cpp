@@ -18,7 +18,7 @@ namespace quenmar::ui {
 namespace {
 
 // One colour per trace, the primary first; the secondaries follow by row.
-const std::array<QColor, 1 + kSecondaryCount> kWindingColours = {
+const std::array<QColor, 1 + calc::kSecondaryCount> kWindingColours = {
     QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28), QColor(0x2c, 0xa0, 0x2c),
     QColor(0xff, 0x7f, 0x0e), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b)};
 const QColor kFluxColour(0x94, 0x67, 0xbd);
@@ -128,29 +128,29 @@ QScatterSeries* Markers(const QString& name, const QString& tipName, const QColo
   return s;
 }
 
-void AppendCorners(QXYSeries& s, const Waveform& w) {
+void AppendCorners(QXYSeries& s, const curves::Waveform& w) {
   QList<QPointF> points;
   points.reserve(static_cast<qsizetype>(w.corners.size()));
-  for (const WaveCorner& c : w.corners) points.append({c.t, c.value});
+  for (const curves::WaveCorner& c : w.corners) points.append({c.t, c.value});
   s.replace(points);
 }
 
-void AppendCurve(QXYSeries& s, const std::vector<CurvePoint>& curve) {
+void AppendCurve(QXYSeries& s, const std::vector<curves::CurvePoint>& curve) {
   QList<QPointF> points;
   points.reserve(static_cast<qsizetype>(curve.size()));
-  for (const CurvePoint& p : curve) points.append({p.x, p.y});
+  for (const curves::CurvePoint& p : curve) points.append({p.x, p.y});
   s.replace(points);
 }
 
 }  // namespace
 
-QString SupplyPointWord(SupplyPoint p) {
+QString SupplyPointWord(calc::SupplyPoint p) {
   switch (p) {
-    case SupplyPoint::Min:
+    case calc::SupplyPoint::Min:
       return QStringLiteral("мин.");
-    case SupplyPoint::Nom:
+    case calc::SupplyPoint::Nom:
       return QStringLiteral("ном.");
-    case SupplyPoint::Max:
+    case calc::SupplyPoint::Max:
       return QStringLiteral("макс.");
   }
   return {};
@@ -166,7 +166,7 @@ void ClearChart(QChart& chart) {
   chart.setTitle({});
 }
 
-void ShowCurrents(QChart& chart, const DesignWaveforms& w, double bus) {
+void ShowCurrents(QChart& chart, const curves::DesignWaveforms& w, double bus) {
   ClearChart(chart);
   chart.setTitle(QStringLiteral("Токи обмоток за период (питание %1, %2 В)")
                      .arg(SupplyPointWord(w.point), Number(bus, 4)));
@@ -177,19 +177,19 @@ void ShowCurrents(QChart& chart, const DesignWaveforms& w, double bus) {
   auto* y = LinearAxis(QStringLiteral("Ток, А"), 0, RoundedTop(highest));
   AddAxes(chart, x, y);
 
-  auto add = [&](const Waveform& wave, const QString& name, const QColor& colour) {
+  auto add = [&](const curves::Waveform& wave, const QString& name, const QColor& colour) {
     QLineSeries* s =
         Line(QStringLiteral("%1: действ. %2 А").arg(name, Number(wave.Rms())), name, colour);
     AppendCorners(*s, wave);
     Attach(chart, s, x, y);
   };
   add(w.primary, QStringLiteral("I1"), kWindingColours[0]);
-  for (std::size_t row = 0; row < kSecondaryCount; ++row)
+  for (std::size_t row = 0; row < calc::kSecondaryCount; ++row)
     if (w.secondaries[row])
       add(*w.secondaries[row], QStringLiteral("I2%1").arg(row + 1), kWindingColours[row + 1]);
 }
 
-void ShowFlux(QChart& chart, const DesignWaveforms& w) {
+void ShowFlux(QChart& chart, const curves::DesignWaveforms& w) {
   ClearChart(chart);
   chart.setTitle(QStringLiteral("Индукция за период (питание %1)").arg(SupplyPointWord(w.point)));
   const double peak = w.flux.Peak();
@@ -204,7 +204,7 @@ void ShowFlux(QChart& chart, const DesignWaveforms& w) {
   Attach(chart, s, x, y);
 }
 
-void ShowRollOff(QChart& chart, const RollOffCurve& c, const QString& material) {
+void ShowRollOff(QChart& chart, const curves::RollOffCurve& c, const QString& material) {
   ClearChart(chart);
   chart.setTitle(QStringLiteral("Спад проницаемости: %1").arg(material));
   auto* x = LogAxis(QStringLiteral("Напряженность поля H, А/м"), c.hMin, c.hMax);
@@ -249,11 +249,11 @@ void ShowRollOff(QChart& chart, const RollOffCurve& c, const QString& material) 
   }
 }
 
-void ShowLoss(QChart& chart, const LossCurve& c, const QString& material) {
+void ShowLoss(QChart& chart, const curves::LossCurve& c, const QString& material) {
   ClearChart(chart);
   chart.setTitle(QStringLiteral("Удельные потери: %1, %2 кГц").arg(material, Number(c.F, 4)));
   double low = c.operating && c.operating->y > 0 ? c.operating->y : 1, high = low;
-  for (const CurvePoint& p : c.points) {
+  for (const curves::CurvePoint& p : c.points) {
     low = std::min(low, p.y);
     high = std::max(high, p.y);
   }

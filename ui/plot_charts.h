@@ -12,17 +12,17 @@ class QChart;
 namespace quenmar::ui {
 
 // The supply point's word in titles ("мин." ...).
-QString SupplyPointWord(SupplyPoint p);
+QString SupplyPointWord(calc::SupplyPoint p);
 
 // Currents of the windings over one period, their rms in the legend; bus [V].
-void ShowCurrents(QChart& chart, const DesignWaveforms& w, double bus);
+void ShowCurrents(QChart& chart, const curves::DesignWaveforms& w, double bus);
 // Flux density over one period, its peak and swing in the legend.
-void ShowFlux(QChart& chart, const DesignWaveforms& w);
+void ShowFlux(QChart& chart, const curves::DesignWaveforms& w);
 // The material's roll-off, its catalogue points, the operating point and,
 // shaded, the field strengths beyond the curve.
-void ShowRollOff(QChart& chart, const RollOffCurve& c, const QString& material);
+void ShowRollOff(QChart& chart, const curves::RollOffCurve& c, const QString& material);
 // The material's loss density against the flux swing, and the operating point.
-void ShowLoss(QChart& chart, const LossCurve& c, const QString& material);
+void ShowLoss(QChart& chart, const curves::LossCurve& c, const QString& material);
 
 // Nothing: no series, no axes.
 void ClearChart(QChart& chart);

@@ -72,13 +72,13 @@ void QueueImageFileName(const QString& path) {
   });
 }
 
-Status<FileError> SaveWidgetImage(QWidget& widget, const QString& path) {
+common::Status<common::FileError> SaveWidgetImage(QWidget& widget, const QString& path) {
   // Charts lay themselves out on posted events: a picture taken right after
   // a redraw must not catch them with their axes and titles not yet placed.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const QByteArray bytes = IsSvg(path) ? SvgBytes(widget) : PngBytes(widget);
   const std::filesystem::path file(QFile::encodeName(path).toStdString());
-  return WriteFileBytes(
+  return common::WriteFileBytes(
       file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 

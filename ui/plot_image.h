@@ -21,6 +21,6 @@ void QueueImageFileName(const QString& path);
 
 // widget as it is on the screen: a PNG image, or an SVG drawing when path
 // ends in ".svg" (ignoring case). Written whole or not at all.
-Status<FileError> SaveWidgetImage(QWidget& widget, const QString& path);
+common::Status<common::FileError> SaveWidgetImage(QWidget& widget, const QString& path);
 
 }  // namespace quenmar::ui

@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "calc/stop_messages.h"
+#include "present/stop_messages.h"
 #include "curves/curve_messages.h"
 #include "curves/material_curves.h"
 #include "curves/waveforms.h"
@@ -27,11 +27,11 @@ namespace quenmar::ui {
 namespace {
 
 struct SupplyPointChoice {
-  SupplyPoint point;
+  calc::SupplyPoint point;
   const char* text;  // UTF-8
 };
 constexpr SupplyPointChoice kSupplyPointChoices[] = {
-    {SupplyPoint::Min, "Мин."}, {SupplyPoint::Nom, "Ном."}, {SupplyPoint::Max, "Макс."}};
+    {calc::SupplyPoint::Min, "Мин."}, {calc::SupplyPoint::Nom, "Ном."}, {calc::SupplyPoint::Max, "Макс."}};
 
 struct PlotPlace {
   PlotKind kind;
@@ -50,7 +50,7 @@ constexpr QSize kChartMinimum(420, 300);  // [px]
 
 }  // namespace
 
-CPlotsWindow::CPlotsWindow(CQuenmarDlg& main) : QWidget(&main, Qt::Window), main_(main) {
+PlotsWindow::PlotsWindow(MainWindow& main) : QWidget(&main, Qt::Window), main_(main) {
   setObjectName(QStringLiteral("plotsWindow"));
   setWindowTitle(QStringLiteral("Графики"));
 
@@ -114,9 +114,9 @@ CPlotsWindow::CPlotsWindow(CQuenmarDlg& main) : QWidget(&main, Qt::Window), main
   connect(pointBox_, &QComboBox::currentIndexChanged, this, [this] {
     if (main_.lastOutcome().solution.ok()) drawWaveforms();
   });
-  connect(resetButton_, &QPushButton::clicked, this, &CPlotsWindow::resetZoom);
-  connect(saveButton_, &QPushButton::clicked, this, &CPlotsWindow::saveImage);
-  connect(&main_, &CQuenmarDlg::designCalculated, this, [this] {
+  connect(resetButton_, &QPushButton::clicked, this, &PlotsWindow::resetZoom);
+  connect(saveButton_, &QPushButton::clicked, this, &PlotsWindow::saveImage);
+  connect(&main_, &MainWindow::designCalculated, this, [this] {
     if (isVisible())
       refresh();
     else
@@ -124,31 +124,31 @@ CPlotsWindow::CPlotsWindow(CQuenmarDlg& main) : QWidget(&main, Qt::Window), main
   });
 }
 
-CPlotsWindow::~CPlotsWindow() = default;
+PlotsWindow::~PlotsWindow() = default;
 
-bool CPlotsWindow::showsStop() const { return pages_->currentWidget() == stopLabel_; }
+bool PlotsWindow::showsStop() const { return pages_->currentWidget() == stopLabel_; }
 
-QString CPlotsWindow::stopText() const { return showsStop() ? stopLabel_->text() : QString(); }
+QString PlotsWindow::stopText() const { return showsStop() ? stopLabel_->text() : QString(); }
 
-SupplyPoint CPlotsWindow::supplyPoint() const {
-  return static_cast<SupplyPoint>(pointBox_->currentData().toInt());
+calc::SupplyPoint PlotsWindow::supplyPoint() const {
+  return static_cast<calc::SupplyPoint>(pointBox_->currentData().toInt());
 }
 
-void CPlotsWindow::setSupplyPoint(SupplyPoint p) {
+void PlotsWindow::setSupplyPoint(calc::SupplyPoint p) {
   pointBox_->setCurrentIndex(pointBox_->findData(static_cast<int>(p)));
 }
 
-void CPlotsWindow::refresh() {
+void PlotsWindow::refresh() {
   stale_ = false;
-  const CalcOutcome& outcome = main_.lastOutcome();
+  const present::CalcOutcome& outcome = main_.lastOutcome();
   if (!outcome.solution.ok()) {
-    showStop(ToQString(outcome.messages.empty() ? Message(outcome.solution.stop().failure)
+    showStop(ToQString(outcome.messages.empty() ? present::Message(outcome.solution.stop().failure)
                                                 : outcome.messages.front()));
     return;
   }
-  const auto curves = MakeDesignCurves(outcome.inputs, outcome.solution.result());
+  const auto curves = curves::MakeDesignCurves(outcome.inputs, outcome.solution.result());
   if (!curves) {
-    showStop(ToQString(StopMessage(StopReason::NoMaterial)));
+    showStop(ToQString(present::StopMessage(calc::StopReason::NoMaterial)));
     return;
   }
   const QString material = ToQString(outcome.inputs.material->name);
@@ -157,11 +157,11 @@ void CPlotsWindow::refresh() {
   drawWaveforms();
 }
 
-void CPlotsWindow::drawWaveforms() {
-  const CalcOutcome& outcome = main_.lastOutcome();
-  const DesignResult& r = outcome.solution.result();
-  const SupplyPoint p = supplyPoint();
-  const auto w = MakeWaveforms(outcome.inputs, r, p);
+void PlotsWindow::drawWaveforms() {
+  const present::CalcOutcome& outcome = main_.lastOutcome();
+  const calc::DesignResult& r = outcome.solution.result();
+  const calc::SupplyPoint p = supplyPoint();
+  const auto w = curves::MakeWaveforms(outcome.inputs, r, p);
   if (!w) {
     showStop(ToQString(Message(w.failure())));
     return;
@@ -173,7 +173,7 @@ void CPlotsWindow::drawWaveforms() {
   saveButton_->setEnabled(true);
 }
 
-void CPlotsWindow::showStop(const QString& message) {
+void PlotsWindow::showStop(const QString& message) {
   for (PlotView* v : views_) ClearChart(*v->chart());
   stopLabel_->setText(QStringLiteral("Графики не построены.\n\n") + message);
   pages_->setCurrentWidget(stopLabel_);
@@ -181,27 +181,27 @@ void CPlotsWindow::showStop(const QString& message) {
   saveButton_->setEnabled(false);
 }
 
-void CPlotsWindow::resetZoom() {
+void PlotsWindow::resetZoom() {
   for (PlotView* v : views_) v->resetZoom();
 }
 
-void CPlotsWindow::saveImage() {
+void PlotsWindow::saveImage() {
   const QString proposed =
-      QDir::current().filePath(ToQString(MakeDesignFileName(main_.record(), ".png")));
+      QDir::current().filePath(ToQString(project::MakeDesignFileName(main_.record(), ".png")));
   const auto path = AskImageFileName(this, proposed);
   if (!path) return;
-  if (const Status<FileError> s = SaveWidgetImage(*charts_, *path); !s)
-    ShowMessage(this, ToQString(kMessageTitle), ToQString(Message(s.failure())));
+  if (const common::Status<common::FileError> s = SaveWidgetImage(*charts_, *path); !s)
+    ShowMessage(this, ToQString(present::kMessageTitle), ToQString(Message(s.failure())));
 }
 
-void CPlotsWindow::showEvent(QShowEvent* e) {
+void PlotsWindow::showEvent(QShowEvent* e) {
   if (stale_) refresh();
   QWidget::showEvent(e);
 }
 
-void OpenPlots(CQuenmarDlg& main) {
-  auto* window = main.findChild<CPlotsWindow*>(QString(), Qt::FindDirectChildrenOnly);
-  if (window == nullptr) window = new CPlotsWindow(main);
+void OpenPlots(MainWindow& main) {
+  auto* window = main.findChild<PlotsWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  if (window == nullptr) window = new PlotsWindow(main);
   window->show();
   window->raise();
   window->activateWindow();

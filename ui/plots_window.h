@@ -17,20 +17,20 @@ class QStackedWidget;
 
 namespace quenmar::ui {
 
-class CQuenmarDlg;
+class MainWindow;
 class PlotView;
 
 // The charts by place: the top row shows one period, the bottom row the material.
 enum class PlotKind : std::uint8_t { Currents, Flux, RollOff, Loss };
 inline constexpr std::size_t kPlotCount = 4;
 
-class CPlotsWindow : public QWidget {
+class PlotsWindow : public QWidget {
   Q_OBJECT
 
  public:
   // A window of its own beside main, which it follows.
-  explicit CPlotsWindow(CQuenmarDlg& main);
-  ~CPlotsWindow() override;
+  explicit PlotsWindow(MainWindow& main);
+  ~PlotsWindow() override;
 
   PlotView* view(PlotKind kind) const { return views_[static_cast<std::size_t>(kind)]; }
   // The four charts together: what "Сохранить изображение..." saves.
@@ -39,8 +39,8 @@ class CPlotsWindow : public QWidget {
   bool showsStop() const;
   QString stopText() const;
 
-  SupplyPoint supplyPoint() const;
-  void setSupplyPoint(SupplyPoint p);
+  calc::SupplyPoint supplyPoint() const;
+  void setSupplyPoint(calc::SupplyPoint p);
 
   // Draws the main window's last run again.
   void refresh();
@@ -55,7 +55,7 @@ class CPlotsWindow : public QWidget {
   void drawWaveforms();
   void showStop(const QString& message);
 
-  CQuenmarDlg& main_;
+  MainWindow& main_;
   bool stale_ = true;  // a run came while the window was hidden
   QComboBox* pointBox_ = nullptr;
   QPushButton* resetButton_ = nullptr;

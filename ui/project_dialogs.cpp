@@ -51,57 +51,57 @@ QStringList ListProjectFiles(const QString& folder) {
   // directory listing of the original platform did.
   QStringList names = QDir(folder).entryList({QStringLiteral("*.sav")}, QDir::Files);
   std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    return LessIgnoringCase(a.toStdString(), b.toStdString());
+    return common::LessIgnoringCase(a.toStdString(), b.toStdString());
   });
   return names;
 }
 
-COpenFileDlg::COpenFileDlg(QWidget* parent)
+OpenProjectDialog::OpenProjectDialog(QWidget* parent)
     : QDialog(parent), layout_(std::make_unique<DialogLayout>(this, kOpenDialog)) {
   setWindowTitle(QString::fromUtf8(kOpenDialog.caption));
-  layout_->get<QLabel>(kChosenFileId)->setText(m_strFile);
+  layout_->get<QLabel>(kChosenFileId)->setText(chosenFile);
 
   auto* list = layout_->get<QListWidget>(kProjectListId);
   list->addItems(ListProjectFiles(QDir::currentPath()));
-  connect(list, &QListWidget::itemSelectionChanged, this, &COpenFileDlg::OnSelectionChanged);
-  connect(list, &QListWidget::itemDoubleClicked, this, &COpenFileDlg::OnOpen);
+  connect(list, &QListWidget::itemSelectionChanged, this, &OpenProjectDialog::OnSelectionChanged);
+  connect(list, &QListWidget::itemDoubleClicked, this, &OpenProjectDialog::OnOpen);
   ConnectClicked(*layout_, kOk, this, [this] { OnOpen(); });
   ConnectClicked(*layout_, kCancel, this, [this] { reject(); });
 }
 
-COpenFileDlg::~COpenFileDlg() = default;
+OpenProjectDialog::~OpenProjectDialog() = default;
 
-QString COpenFileDlg::SelectedName() const {
+QString OpenProjectDialog::SelectedName() const {
   const auto selected = layout_->get<QListWidget>(kProjectListId)->selectedItems();
   return selected.isEmpty() ? QString() : selected.front()->text();
 }
 
-void COpenFileDlg::OnSelectionChanged() {
-  if (const QString name = SelectedName(); !name.isEmpty()) m_strFile = name;
-  layout_->get<QLabel>(kChosenFileId)->setText(m_strFile);
+void OpenProjectDialog::OnSelectionChanged() {
+  if (const QString name = SelectedName(); !name.isEmpty()) chosenFile = name;
+  layout_->get<QLabel>(kChosenFileId)->setText(chosenFile);
 }
 
-void COpenFileDlg::OnOpen() {
+void OpenProjectDialog::OnOpen() {
   const QString name = SelectedName();
   if (name.isEmpty()) return;  // no selection: the chooser stays open
-  m_strFile = name;
-  layout_->get<QLabel>(kChosenFileId)->setText(m_strFile);
+  chosenFile = name;
+  layout_->get<QLabel>(kChosenFileId)->setText(chosenFile);
   accept();
 }
 
-CSaveFileDlg::CSaveFileDlg(const QString& name, QWidget* parent)
-    : QDialog(parent), m_strName(name),
+SaveProjectDialog::SaveProjectDialog(const QString& name, QWidget* parent)
+    : QDialog(parent), enteredName(name),
       layout_(std::make_unique<DialogLayout>(this, kSaveDialog)) {
   setWindowTitle(QString::fromUtf8(kSaveDialog.caption));
-  layout_->get<QLineEdit>(kFileNameEditId)->setText(m_strName);
+  layout_->get<QLineEdit>(kFileNameEditId)->setText(enteredName);
   ConnectClicked(*layout_, kOk, this, [this] { accept(); });
   ConnectClicked(*layout_, kCancel, this, [this] { reject(); });
 }
 
-CSaveFileDlg::~CSaveFileDlg() = default;
+SaveProjectDialog::~SaveProjectDialog() = default;
 
-void CSaveFileDlg::accept() {
-  m_strName = layout_->get<QLineEdit>(kFileNameEditId)->text();
+void SaveProjectDialog::accept() {
+  enteredName = layout_->get<QLineEdit>(kFileNameEditId)->text();
   QDialog::accept();
 }
 

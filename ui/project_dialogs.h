@@ -21,15 +21,15 @@ inline constexpr int kFileNameEditId = 1012;  // the name to save under
 // chooser shows them: ignoring letter case, Cyrillic included.
 QStringList ListProjectFiles(const QString& folder);
 
-class COpenFileDlg : public QDialog {
+class OpenProjectDialog : public QDialog {
   Q_OBJECT
 
  public:
   // Lists the projects of the current folder.
-  explicit COpenFileDlg(QWidget* parent = nullptr);
-  ~COpenFileDlg() override;
+  explicit OpenProjectDialog(QWidget* parent = nullptr);
+  ~OpenProjectDialog() override;
 
-  QString m_strFile;  // the chosen bare file name; empty until one is picked
+  QString chosenFile;  // the chosen bare file name; empty until one is picked
 
   QWidget* control(int id) const { return layout_->control(id); }
 
@@ -42,15 +42,15 @@ class COpenFileDlg : public QDialog {
   std::unique_ptr<DialogLayout> layout_;
 };
 
-class CSaveFileDlg : public QDialog {
+class SaveProjectDialog : public QDialog {
   Q_OBJECT
 
  public:
   // name is the proposed file name shown in the edit when the window opens.
-  explicit CSaveFileDlg(const QString& name, QWidget* parent = nullptr);
-  ~CSaveFileDlg() override;
+  explicit SaveProjectDialog(const QString& name, QWidget* parent = nullptr);
+  ~SaveProjectDialog() override;
 
-  QString m_strName;  // the edit's text once the window closed with OK
+  QString enteredName;  // the edit's text once the window closed with OK
 
   QWidget* control(int id) const { return layout_->control(id); }
 

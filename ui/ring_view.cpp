@@ -26,7 +26,7 @@ RingView::RingView(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void RingView::SetAnalysis(const Analysis* analysis, const CoreDimensions& core) {
+void RingView::SetAnalysis(const analysis::Analysis* analysis, const calc::CoreDimensions& core) {
   if (analysis) {
     analysis_ = *analysis;
   } else {
@@ -59,11 +59,11 @@ void RingView::paintEvent(QPaintEvent*) {
   p.drawPath(core);
 
   // The windings, layer by layer, from the inner circumference inwards.
-  for (const WindingAnalysis& w : analysis_->windings) {
+  for (const analysis::WindingAnalysis& w : analysis_->windings) {
     const QColor colour = WindingColour(w.row);
     const double di = w.build.insulated;
     const double pitch = w.wire.strands * di;  // [mm] along the circumference per turn
-    for (const Layer& layer : w.build.layers) {
+    for (const analysis::Layer& layer : w.build.layers) {
       const double sections = layer.turns * w.wire.strands;
       const double wirePx = scale * di;
       if (wirePx >= kSmallestDrawnWire) {
@@ -108,11 +108,11 @@ void RingView::paintEvent(QPaintEvent*) {
   double y = area.bottom() + 8 + fm.height();
   const double sw = fm.height() * 0.8;
   for (std::size_t i = 0; i < analysis_->windings.size(); ++i) {
-    const WindingAnalysis& w = analysis_->windings[i];
+    const analysis::WindingAnalysis& w = analysis_->windings[i];
     p.setPen(Qt::NoPen);
     p.setBrush(WindingColour(w.row));
     p.drawRect(QRectF(area.left(), y - sw, sw, sw));
-    QString text = ToQString(WindingName(w.row)) +
+    QString text = ToQString(analysis::WindingName(w.row)) +
                    QStringLiteral(": %1 вит., провод %2 x %3")
                        .arg(w.N, 0, 'f', 0)
                        .arg(w.wire.diameter, 0, 'f', 2)

@@ -17,7 +17,7 @@ class RingView : public QWidget {
   explicit RingView(QWidget* parent = nullptr);
 
   // The analysis of a design on core (nothing: an empty view).
-  void SetAnalysis(const Analysis* analysis, const CoreDimensions& core);
+  void SetAnalysis(const analysis::Analysis* analysis, const calc::CoreDimensions& core);
 
   QSize sizeHint() const override { return {360, 360}; }
   QSize minimumSizeHint() const override { return {220, 220}; }
@@ -26,8 +26,8 @@ class RingView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  std::optional<Analysis> analysis_;
-  CoreDimensions core_;
+  std::optional<analysis::Analysis> analysis_;
+  calc::CoreDimensions core_;
 };
 
 }  // namespace quenmar::ui

@@ -87,15 +87,15 @@ QString ShippedDataFolder() {
   return QStringLiteral(QUENMAR_SOURCE_DATA_DIR);
 }
 
-Status<UserFolderReason> SeedUserFolder(const fs::path& folder, const fs::path& shipped) {
+common::Status<UserFolderReason> SeedUserFolder(const fs::path& folder, const fs::path& shipped) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (!ec && !fs::is_directory(folder, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
-  if (ec) return Failure<UserFolderReason>{UserFolderReason::CreateFolder, 0, folder.string(), ec};
+  if (ec) return common::Failure<UserFolderReason>{UserFolderReason::CreateFolder, 0, folder.string(), ec};
 
   // Nothing shipped (or the listing breaks off): the window tells what is
   // missing.
-  Status<UserFolderReason> first;
+  common::Status<UserFolderReason> first;
   for (fs::directory_iterator it(shipped, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::directory_entry& entry = *it;
     std::error_code e;
@@ -105,12 +105,12 @@ Status<UserFolderReason> SeedUserFolder(const fs::path& folder, const fs::path& 
     // dangling link.
     if (fs::exists(fs::symlink_status(target, e))) continue;
     if (const std::error_code copy = CopyWhole(entry.path(), target); copy && first.ok())
-      first = Failure<UserFolderReason>{UserFolderReason::CopyFile, 0, target.string(), copy};
+      first = common::Failure<UserFolderReason>{UserFolderReason::CopyFile, 0, target.string(), copy};
   }
   return first;
 }
 
-QString Message(const Failure<UserFolderReason>& failure) {
+QString Message(const common::Failure<UserFolderReason>& failure) {
   const QString subject = FromPath(failure.subject);
   const QString reason = ReasonText(failure.system);
   switch (failure.reason) {
@@ -137,7 +137,7 @@ QString Message(const Failure<UserFolderReason>& failure) {
 
 bool EnterUserFolder(QWidget* parent) {
   const QString folder = UserFolderPath();
-  const Status<UserFolderReason> seeded = SeedUserFolder(ToPath(folder), ToPath(ShippedDataFolder()));
+  const common::Status<UserFolderReason> seeded = SeedUserFolder(ToPath(folder), ToPath(ShippedDataFolder()));
   if (!seeded) {
     ShowMessage(parent, QStringLiteral("Ошибка!"), Message(seeded.failure()));
     if (seeded.failure().reason == UserFolderReason::CreateFolder) return false;

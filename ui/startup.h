@@ -41,11 +41,11 @@ enum class UserFolderReason {
 // overwritten, whatever it holds; a copy is made whole or not at all. A file
 // that cannot be copied does not stop the others; the first failure is
 // returned. A missing shipped folder copies nothing and is no failure.
-Status<UserFolderReason> SeedUserFolder(const std::filesystem::path& folder,
+common::Status<UserFolderReason> SeedUserFolder(const std::filesystem::path& folder,
                                         const std::filesystem::path& shipped);
 
 // The Russian text of a failure: which folder or file, why, what to do.
-QString Message(const Failure<UserFolderReason>& failure);
+QString Message(const common::Failure<UserFolderReason>& failure);
 
 // Seeds UserFolderPath() from ShippedDataFolder() and makes it the current
 // folder. A failure is shown in a message box owned by parent; false when the

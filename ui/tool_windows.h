@@ -4,13 +4,13 @@
 
 namespace quenmar::ui {
 
-class CQuenmarDlg;
+class MainWindow;
 
 // "Подбор сердечника": every library core x material x stack, ranked.
-void OpenCorePicker(CQuenmarDlg& main);
+void OpenCorePicker(MainWindow& main);
 // "Намотка и нагрев": the winding build, losses, temperature, tolerance corners.
-void OpenWindingAnalysis(CQuenmarDlg& main);
+void OpenWindingAnalysis(MainWindow& main);
 // "Графики": waveforms, flux, roll-off and core-loss curves.
-void OpenPlots(CQuenmarDlg& main);
+void OpenPlots(MainWindow& main);
 
 }  // namespace quenmar::ui

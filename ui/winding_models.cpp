@@ -19,23 +19,23 @@ QString Dash() { return QStringLiteral("—"); }
 struct WindingColumn {
   const char* caption;  // UTF-8
   // The cell: its text and, for a number, the number itself.
-  std::function<std::pair<QString, std::optional<double>>(const Analysis&, std::size_t)> cell;
+  std::function<std::pair<QString, std::optional<double>>(const analysis::Analysis&, std::size_t)> cell;
 };
 
 std::pair<QString, std::optional<double>> Num(double v, QString text) { return {std::move(text), v}; }
 std::pair<QString, std::optional<double>> Text(QString text) { return {std::move(text), std::nullopt}; }
 
-QString LayersText(const Analysis& a, std::size_t w) {
+QString LayersText(const analysis::Analysis& a, std::size_t w) {
   QStringList turns;
-  for (const Layer& l : a.windings[w].build.layers) turns << Fixed(l.turns, 0);
+  for (const analysis::Layer& l : a.windings[w].build.layers) turns << Fixed(l.turns, 0);
   QString text = turns.join(QLatin1Char('+'));
   if (a.misfit == w) return text + (text.isEmpty() ? "" : " ") + QStringLiteral("…");
   return text.isEmpty() ? Dash() : text;
 }
 
 // The copper of a winding, or a dash where it was not computed.
-std::pair<QString, std::optional<double>> Copper(const Analysis& a, std::size_t w,
-                                                 double WindingCopper::*member, bool significant) {
+std::pair<QString, std::optional<double>> Copper(const analysis::Analysis& a, std::size_t w,
+                                                 double analysis::WindingCopper::*member, bool significant) {
   const auto& c = a.windings[w].copper;
   if (!c) return Text(Dash());
   const double v = (*c).*member;
@@ -44,28 +44,28 @@ std::pair<QString, std::optional<double>> Copper(const Analysis& a, std::size_t 
 
 const std::array<WindingColumn, 11>& WindingColumns() {
   static const std::array<WindingColumn, 11> columns{{
-      {"Обмотка", [](const Analysis& a, std::size_t w) { return Text(ToQString(WindingName(a.windings[w].row))); }},
-      {"Витки", [](const Analysis& a, std::size_t w) { return Num(a.windings[w].N, Fixed(a.windings[w].N, 0)); }},
+      {"Обмотка", [](const analysis::Analysis& a, std::size_t w) { return Text(ToQString(analysis::WindingName(a.windings[w].row))); }},
+      {"Витки", [](const analysis::Analysis& a, std::size_t w) { return Num(a.windings[w].N, Fixed(a.windings[w].N, 0)); }},
       {"Провод, мм",
-       [](const Analysis& a, std::size_t w) {
-         const Wire& wire = a.windings[w].wire;
+       [](const analysis::Analysis& a, std::size_t w) {
+         const calc::Wire& wire = a.windings[w].wire;
          return Text(Fixed(wire.diameter, 2) + QStringLiteral(" x ") + Fixed(wire.strands, 0));
        }},
       {"d изол., мм",
-       [](const Analysis& a, std::size_t w) {
+       [](const analysis::Analysis& a, std::size_t w) {
          return Num(a.windings[w].build.insulated, Fixed(a.windings[w].build.insulated, 3));
        }},
-      {"Витки по слоям", [](const Analysis& a, std::size_t w) { return Text(LayersText(a, w)); }},
+      {"Витки по слоям", [](const analysis::Analysis& a, std::size_t w) { return Text(LayersText(a, w)); }},
       {"Длина, м",
-       [](const Analysis& a, std::size_t w) {
+       [](const analysis::Analysis& a, std::size_t w) {
          const double m = a.windings[w].build.length / 1000;
          return Num(m, Fixed(m, 3));
        }},
-      {"R, Ом", [](const Analysis& a, std::size_t w) { return Copper(a, w, &WindingCopper::Rdc, true); }},
-      {"FR", [](const Analysis& a, std::size_t w) { return Copper(a, w, &WindingCopper::FR, false); }},
-      {"I скз, А", [](const Analysis& a, std::size_t w) { return Num(a.windings[w].Irms, Significant(a.windings[w].Irms)); }},
-      {"I ср., А", [](const Analysis& a, std::size_t w) { return Num(a.windings[w].Idc, Significant(a.windings[w].Idc)); }},
-      {"Потери, Вт", [](const Analysis& a, std::size_t w) { return Copper(a, w, &WindingCopper::Pcu, true); }},
+      {"R, Ом", [](const analysis::Analysis& a, std::size_t w) { return Copper(a, w, &analysis::WindingCopper::Rdc, true); }},
+      {"FR", [](const analysis::Analysis& a, std::size_t w) { return Copper(a, w, &analysis::WindingCopper::FR, false); }},
+      {"I скз, А", [](const analysis::Analysis& a, std::size_t w) { return Num(a.windings[w].Irms, Significant(a.windings[w].Irms)); }},
+      {"I ср., А", [](const analysis::Analysis& a, std::size_t w) { return Num(a.windings[w].Idc, Significant(a.windings[w].Idc)); }},
+      {"Потери, Вт", [](const analysis::Analysis& a, std::size_t w) { return Copper(a, w, &analysis::WindingCopper::Pcu, true); }},
   }};
   return columns;
 }
@@ -74,36 +74,36 @@ const std::array<WindingColumn, 11>& WindingColumns() {
 
 struct CornerRow {
   const char* caption;  // UTF-8
-  std::function<std::pair<QString, std::optional<double>>(const ToleranceCorner&)> cell;  // valid corners only
+  std::function<std::pair<QString, std::optional<double>>(const analysis::ToleranceCorner&)> cell;  // valid corners only
 };
 
-std::pair<QString, std::optional<double>> PointCell(const ToleranceCorner& c, SupplyPoint p,
-                                                    double OperatingPoint::*member, double scale,
+std::pair<QString, std::optional<double>> PointCell(const analysis::ToleranceCorner& c, calc::SupplyPoint p,
+                                                    double calc::OperatingPoint::*member, double scale,
                                                     int decimals) {
   const double v = c.At(p).*member;
   return Num(v, Fixed(scale * v, decimals));
 }
 
 const std::array<CornerRow, 14>& CornerRows() {
-  using P = SupplyPoint;
+  using P = calc::SupplyPoint;
   static const std::array<CornerRow, 14> rows{{
-      {"L1, мкГн", [](const ToleranceCorner& c) { return Num(c.L1, Fixed(c.L1, 1)); }},
-      {"D при Uмин", [](const ToleranceCorner& c) { return PointCell(c, P::Min, &OperatingPoint::duty, 1, 3); }},
-      {"D при Uном", [](const ToleranceCorner& c) { return PointCell(c, P::Nom, &OperatingPoint::duty, 1, 3); }},
-      {"D при Uмакс", [](const ToleranceCorner& c) { return PointCell(c, P::Max, &OperatingPoint::duty, 1, 3); }},
-      {"Kc при Uмин, %", [](const ToleranceCorner& c) { return PointCell(c, P::Min, &OperatingPoint::continuity, 100, 1); }},
-      {"Kc при Uном, %", [](const ToleranceCorner& c) { return PointCell(c, P::Nom, &OperatingPoint::continuity, 100, 1); }},
-      {"Kc при Uмакс, %", [](const ToleranceCorner& c) { return PointCell(c, P::Max, &OperatingPoint::continuity, 100, 1); }},
-      {"Ipk при Uмин, А", [](const ToleranceCorner& c) { return PointCell(c, P::Min, &OperatingPoint::Ipk, 1, 3); }},
-      {"Ipk при Uном, А", [](const ToleranceCorner& c) { return PointCell(c, P::Nom, &OperatingPoint::Ipk, 1, 3); }},
-      {"Ipk при Uмакс, А", [](const ToleranceCorner& c) { return PointCell(c, P::Max, &OperatingPoint::Ipk, 1, 3); }},
-      {"Bpk, Тл", [](const ToleranceCorner& c) { return Num(c.Bpk, Fixed(c.Bpk, 3)); }},
-      {"Hpk, А/м", [](const ToleranceCorner& c) { return Num(c.Hpk, Fixed(c.Hpk, 0)); }},
+      {"L1, мкГн", [](const analysis::ToleranceCorner& c) { return Num(c.L1, Fixed(c.L1, 1)); }},
+      {"D при Uмин", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Min, &calc::OperatingPoint::duty, 1, 3); }},
+      {"D при Uном", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Nom, &calc::OperatingPoint::duty, 1, 3); }},
+      {"D при Uмакс", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Max, &calc::OperatingPoint::duty, 1, 3); }},
+      {"Kc при Uмин, %", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Min, &calc::OperatingPoint::continuity, 100, 1); }},
+      {"Kc при Uном, %", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Nom, &calc::OperatingPoint::continuity, 100, 1); }},
+      {"Kc при Uмакс, %", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Max, &calc::OperatingPoint::continuity, 100, 1); }},
+      {"Ipk при Uмин, А", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Min, &calc::OperatingPoint::Ipk, 1, 3); }},
+      {"Ipk при Uном, А", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Nom, &calc::OperatingPoint::Ipk, 1, 3); }},
+      {"Ipk при Uмакс, А", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Max, &calc::OperatingPoint::Ipk, 1, 3); }},
+      {"Bpk, Тл", [](const analysis::ToleranceCorner& c) { return Num(c.Bpk, Fixed(c.Bpk, 3)); }},
+      {"Hpk, А/м", [](const analysis::ToleranceCorner& c) { return Num(c.Hpk, Fixed(c.Hpk, 0)); }},
       {"μ/μнач при Hpk",
-       [](const ToleranceCorner& c) {
+       [](const analysis::ToleranceCorner& c) {
          return c.muRetained ? Num(*c.muRetained, Fixed(*c.muRetained, 3)) : Text(QStringLiteral("за кривой"));
        }},
-      {"Потери в сердечнике, Вт", [](const ToleranceCorner& c) { return Num(c.coreLoss, Significant(c.coreLoss)); }},
+      {"Потери в сердечнике, Вт", [](const analysis::ToleranceCorner& c) { return Num(c.coreLoss, Significant(c.coreLoss)); }},
   }};
   return rows;
 }
@@ -113,7 +113,7 @@ QString Percent(double fraction) {
   return Fixed(percent, std::abs(percent - std::round(percent)) < 1e-9 ? 0 : 1);
 }
 
-QString CornerCaption(const ToleranceCorner& c) {
+QString CornerCaption(const analysis::ToleranceCorner& c) {
   if (c.factor == 1) return QStringLiteral("AL номинал");
   return QStringLiteral("AL %1%2 %").arg(c.factor < 1 ? QStringLiteral("−") : QStringLiteral("+"),
                                          Percent(std::abs(c.factor - 1)));
@@ -142,7 +142,7 @@ QString SignificantText(double value) {
 
 QColor WindingColour(int row) {
   // The primary in copper, the secondaries in colours far from it and each other.
-  static const std::array<QColor, 1 + kSecondaryCount> colours{
+  static const std::array<QColor, 1 + calc::kSecondaryCount> colours{
       QColor(0xc8, 0x6a, 0x1e), QColor(0x1f, 0x6f, 0xc4), QColor(0x2e, 0x9a, 0x45),
       QColor(0x9b, 0x3f, 0xb5), QColor(0xc9, 0xa2, 0x00), QColor(0x00, 0x9e, 0xa8)};
   return colours[static_cast<std::size_t>(row) % colours.size()];
@@ -150,7 +150,7 @@ QColor WindingColour(int row) {
 
 // ---- AnalysisTableModel ----------------------------------------------------
 
-void AnalysisTableModel::SetAnalysis(const Analysis* analysis) {
+void AnalysisTableModel::SetAnalysis(const analysis::Analysis* analysis) {
   beginResetModel();
   if (analysis) {
     analysis_ = *analysis;
@@ -195,12 +195,12 @@ int CornerTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int CornerTableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() || !analysis_ ? 0 : static_cast<int>(kCornerCount);
+  return parent.isValid() || !analysis_ ? 0 : static_cast<int>(analysis::kCornerCount);
 }
 
 QVariant CornerTableModel::data(const QModelIndex& index, int role) const {
   if (!analysis_ || !index.isValid()) return {};
-  const ToleranceCorner& c = analysis_->corners[static_cast<std::size_t>(index.column())];
+  const analysis::ToleranceCorner& c = analysis_->corners[static_cast<std::size_t>(index.column())];
   if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
   const std::size_t row = static_cast<std::size_t>(index.row());
   if (!c.valid) {

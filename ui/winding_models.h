@@ -30,10 +30,10 @@ class AnalysisTableModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  void SetAnalysis(const Analysis* analysis);
+  void SetAnalysis(const analysis::Analysis* analysis);
 
  protected:
-  std::optional<Analysis> analysis_;
+  std::optional<analysis::Analysis> analysis_;
 };
 
 class WindingTableModel : public AnalysisTableModel {

@@ -60,34 +60,34 @@ struct Total {
   const char* objectName;
   const char* caption;  // UTF-8
   int decimals;  // kSignificant: four significant digits
-  std::function<std::optional<double>(const Analysis&)> value;
-  std::function<QString(const Analysis&)> note = nullptr;  // after the number
+  std::function<std::optional<double>(const analysis::Analysis&)> value;
+  std::function<QString(const analysis::Analysis&)> note = nullptr;  // after the number
 };
 const std::array<Total, 9>& Totals() {
-  const auto thermal = [](double ThermalResult::*member) {
-    return [member](const Analysis& a) -> std::optional<double> {
+  const auto thermal = [](double analysis::ThermalResult::*member) {
+    return [member](const analysis::Analysis& a) -> std::optional<double> {
       if (!a.thermal) return std::nullopt;
       return (*a.thermal).*member;
     };
   };
   static const std::array<Total, 9> totals{{
-      {"buildValue", "Высота намотки, мм", 2, [](const Analysis& a) { return a.build; }},
-      {"holeValue", "Остается отверстие, мм", 2, [](const Analysis& a) { return a.hole; }},
-      {"fillValue", "Заполнение окна", 3, [](const Analysis& a) { return a.fill; },
-       [](const Analysis& a) {
+      {"buildValue", "Высота намотки, мм", 2, [](const analysis::Analysis& a) { return a.build; }},
+      {"holeValue", "Остается отверстие, мм", 2, [](const analysis::Analysis& a) { return a.hole; }},
+      {"fillValue", "Заполнение окна", 3, [](const analysis::Analysis& a) { return a.fill; },
+       [](const analysis::Analysis& a) {
          return QStringLiteral(" (предел %1)").arg(a.settings.fillLimit, 0, 'f', 2);
        }},
-      {"surfaceValue", "Поверхность, см2", 2, thermal(&ThermalResult::surface)},
-      {"coreLossValue", "Потери в сердечнике, Вт", kSignificant, [](const Analysis& a) { return a.coreLoss; }},
-      {"copperLossValue", "Потери в меди, Вт", kSignificant, thermal(&ThermalResult::copperLoss)},
+      {"surfaceValue", "Поверхность, см2", 2, thermal(&analysis::ThermalResult::surface)},
+      {"coreLossValue", "Потери в сердечнике, Вт", kSignificant, [](const analysis::Analysis& a) { return a.coreLoss; }},
+      {"copperLossValue", "Потери в меди, Вт", kSignificant, thermal(&analysis::ThermalResult::copperLoss)},
       {"totalLossValue", "Потери всего, Вт", kSignificant,
-       [](const Analysis& a) -> std::optional<double> {
+       [](const analysis::Analysis& a) -> std::optional<double> {
          if (!a.thermal) return std::nullopt;
          return a.coreLoss + a.thermal->copperLoss;
        }},
-      {"riseValue", "Перегрев, K", 1, thermal(&ThermalResult::rise)},
-      {"temperatureValue", "Температура обмоток, °C", 1, thermal(&ThermalResult::temperature),
-       [](const Analysis& a) {
+      {"riseValue", "Перегрев, K", 1, thermal(&analysis::ThermalResult::rise)},
+      {"temperatureValue", "Температура обмоток, °C", 1, thermal(&analysis::ThermalResult::temperature),
+       [](const analysis::Analysis& a) {
          return a.thermal && !a.thermal->converged ? QStringLiteral(" (равновесие не найдено)") : QString();
        }},
   }};
@@ -124,18 +124,18 @@ QTableView* MakeTable(QAbstractItemModel* model, const char* objectName, QWidget
 
 }  // namespace
 
-CWindingWindow::CWindingWindow(CQuenmarDlg& main) : QWidget(&main, Qt::Window), main_(main) {
+WindingWindow::WindingWindow(MainWindow& main) : QWidget(&main, Qt::Window), main_(main) {
   setObjectName(QStringLiteral("windingWindow"));
   setWindowTitle(QStringLiteral("Намотка и нагрев"));
   BuildWindow();
-  connect(&main_, &CQuenmarDlg::designCalculated, this, &CWindingWindow::Refresh);
+  connect(&main_, &MainWindow::designCalculated, this, &WindingWindow::Refresh);
   for (QDoubleSpinBox* box : {ambient_, tolerance_, fillLimit_})
-    connect(box, &QDoubleSpinBox::valueChanged, this, &CWindingWindow::Refresh);
+    connect(box, &QDoubleSpinBox::valueChanged, this, &WindingWindow::Refresh);
   Refresh();
 }
 
-void CWindingWindow::BuildWindow() {
-  const AnalysisSettings defaults;
+void WindingWindow::BuildWindow() {
+  const analysis::AnalysisSettings defaults;
   auto* settingsBox = new QGroupBox(QStringLiteral("Условия"), this);
   auto* settingsRow = new QHBoxLayout(settingsBox);
   ambient_ = MakeInput(kAmbientInput, defaults.ambient, settingsBox);
@@ -228,12 +228,12 @@ void CWindingWindow::BuildWindow() {
   resize(1200, 680);
 }
 
-AnalysisSettings CWindingWindow::settings() const {
+analysis::AnalysisSettings WindingWindow::settings() const {
   return {ambient_->value(), tolerance_->value() / 100, fillLimit_->value()};
 }
 
-void CWindingWindow::Refresh() {
-  const CalcOutcome& outcome = main_.lastOutcome();
+void WindingWindow::Refresh() {
+  const present::CalcOutcome& outcome = main_.lastOutcome();
   if (!outcome.solution.ok()) {
     QStringList messages;
     for (const std::string& m : outcome.messages) messages << ToQString(m);
@@ -243,7 +243,7 @@ void CWindingWindow::Refresh() {
                            : QStringLiteral("Расчет трансформатора прерван:\n\n") + messages.join('\n'));
     return;
   }
-  const auto analysis = Analyze(outcome.inputs, outcome.solution.result(), settings());
+  const auto analysis = analysis::Analyze(outcome.inputs, outcome.solution.result(), settings());
   if (!analysis) {
     ShowMessageInstead(ToQString(Message(analysis.failure())));
     return;
@@ -251,7 +251,7 @@ void CWindingWindow::Refresh() {
   ShowAnalysis(*analysis);
 }
 
-void CWindingWindow::ShowMessageInstead(const QString& text) {
+void WindingWindow::ShowMessageInstead(const QString& text) {
   analysis_.reset();
   windings_->SetAnalysis(nullptr);
   corners_->SetAnalysis(nullptr);
@@ -260,7 +260,7 @@ void CWindingWindow::ShowMessageInstead(const QString& text) {
   pages_->setCurrentWidget(message_);
 }
 
-void CWindingWindow::ShowAnalysis(const Analysis& a) {
+void WindingWindow::ShowAnalysis(const analysis::Analysis& a) {
   analysis_ = a;
   windings_->SetAnalysis(&a);
   corners_->SetAnalysis(&a);
@@ -277,18 +277,18 @@ void CWindingWindow::ShowAnalysis(const Analysis& a) {
     label->setText(text);
   }
 
-  const Verdict verdict = Judge(Concerns(a));
+  const analysis::Verdict verdict = analysis::Judge(analysis::Concerns(a));
   const VerdictStyle& style = kVerdictStyles[static_cast<std::size_t>(verdict)];
   verdict_->setProperty("verdict", static_cast<int>(verdict));
   verdict_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; }")
                               .arg(QString::fromUtf8(style.background), QString::fromUtf8(style.text)));
-  verdict_->setText(ToQString(VerdictMessage(a)));
+  verdict_->setText(ToQString(analysis::VerdictMessage(a)));
   pages_->setCurrentIndex(0);
 }
 
-void OpenWindingAnalysis(CQuenmarDlg& main) {
-  auto* window = main.findChild<CWindingWindow*>(QString(), Qt::FindDirectChildrenOnly);
-  if (!window) window = new CWindingWindow(main);
+void OpenWindingAnalysis(MainWindow& main) {
+  auto* window = main.findChild<WindingWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!window) window = new WindingWindow(main);
   window->show();
   window->raise();
   window->activateWindow();

@@ -15,21 +15,21 @@ class QTableView;
 
 namespace quenmar::ui {
 
-class CQuenmarDlg;
+class MainWindow;
 class RingView;
 class WindingTableModel;
 class CornerTableModel;
 
-class CWindingWindow : public QWidget {
+class WindingWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit CWindingWindow(CQuenmarDlg& main);
+  explicit WindingWindow(MainWindow& main);
 
   // The settings in the inputs.
-  AnalysisSettings settings() const;
+  analysis::AnalysisSettings settings() const;
   // The analysis shown; nothing while a message stands in for it.
-  const std::optional<Analysis>& analysis() const { return analysis_; }
+  const std::optional<analysis::Analysis>& analysis() const { return analysis_; }
 
   // Analyses the main window's last run with the current settings and shows it.
   void Refresh();
@@ -37,10 +37,10 @@ class CWindingWindow : public QWidget {
  private:
   void BuildWindow();
   void ShowMessageInstead(const QString& text);
-  void ShowAnalysis(const Analysis& analysis);
+  void ShowAnalysis(const analysis::Analysis& analysis);
 
-  CQuenmarDlg& main_;
-  std::optional<Analysis> analysis_;
+  MainWindow& main_;
+  std::optional<analysis::Analysis> analysis_;
 
   QDoubleSpinBox* ambient_ = nullptr;
   QDoubleSpinBox* tolerance_ = nullptr;  // [%]

@@ -13,7 +13,7 @@
 #include "calc/ring.h"
 #include "cores/core_library.h"
 
-namespace quenmar {
+namespace quenmar::analysis {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -27,7 +27,7 @@ class WorkedExampleAnalysis : public testing::Test {
  protected:
   void SetUp() override { Solve(); }
   void Solve() {
-    const Solution s = quenmar::Solve(inputs);
+    const calc::Solution s = quenmar::calc::Solve(inputs);
     ASSERT_TRUE(s.ok());
     result = s.result();
   }
@@ -37,8 +37,8 @@ class WorkedExampleAnalysis : public testing::Test {
     return a.ok() ? *a : Analysis{};
   }
 
-  DesignInputs inputs = WorkedExample();
-  DesignResult result;
+  calc::DesignInputs inputs = WorkedExample();
+  calc::DesignResult result;
 };
 
 struct SettingsCase {
@@ -65,7 +65,7 @@ TEST(CheckSettings, RefusesValuesOutsideTheirRanges) {
       {"fill NaN", {40, 0.08, kNaN}, AnalysisReason::FillLimit},
   };
   for (const SettingsCase& c : cases) {
-    const Status<AnalysisReason> s = CheckSettings(c.settings);
+    const common::Status<AnalysisReason> s = CheckSettings(c.settings);
     EXPECT_EQ(s.ok(), !c.refused) << c.name;
     if (c.refused && !s.ok()) {
       EXPECT_EQ(s.failure().reason, *c.refused) << c.name;
@@ -79,21 +79,21 @@ TEST(CheckSettings, RefusesValuesOutsideTheirRanges) {
 TEST_F(WorkedExampleAnalysis, NamesTheCoreValueARingLacks) {
   struct Case {
     const char* name;
-    std::function<void(CoreDimensions&)> change;
+    std::function<void(calc::CoreDimensions&)> change;
     const char* key;
   };
   const Case cases[] = {
-      {"no OD", [](CoreDimensions& c) { c.OD = 0; }, "OD"},
-      {"OD not above ID", [](CoreDimensions& c) { c.OD = c.ID; }, "OD"},
-      {"OD NaN", [](CoreDimensions& c) { c.OD = kNaN; }, "OD"},
-      {"no H", [](CoreDimensions& c) { c.H = 0; }, "H"},
-      {"H infinite", [](CoreDimensions& c) { c.H = std::numeric_limits<double>::infinity(); }, "H"},
+      {"no OD", [](calc::CoreDimensions& c) { c.OD = 0; }, "OD"},
+      {"OD not above ID", [](calc::CoreDimensions& c) { c.OD = c.ID; }, "OD"},
+      {"OD NaN", [](calc::CoreDimensions& c) { c.OD = kNaN; }, "OD"},
+      {"no H", [](calc::CoreDimensions& c) { c.H = 0; }, "H"},
+      {"H infinite", [](calc::CoreDimensions& c) { c.H = std::numeric_limits<double>::infinity(); }, "H"},
   };
   for (const Case& c : cases) {
     inputs = WorkedExample();
     c.change(inputs.core);
     Solve();
-    EXPECT_FALSE(IsRing(inputs.core)) << c.name;
+    EXPECT_FALSE(calc::IsRing(inputs.core)) << c.name;
     const auto a = Analyze(inputs, result, {});
     ASSERT_FALSE(a.ok()) << c.name;
     EXPECT_EQ(a.failure().reason, AnalysisReason::NotARing) << c.name;
@@ -103,14 +103,14 @@ TEST_F(WorkedExampleAnalysis, NamesTheCoreValueARingLacks) {
 }
 
 TEST(CheckRing, AgreesWithTheLibrarysRingCheck) {
-  CCoreLibrary library(std::filesystem::path(QUENMAR_DATA_DIR) / kLibraryFileName);
+  cores::CoreLibrary library(std::filesystem::path(QUENMAR_DATA_DIR) / cores::kLibraryFileName);
   ASSERT_TRUE(library.Load());
-  std::vector<CoreDimensions> cores;
-  for (const LibraryCore& c : library.Cores()) cores.push_back(c.dims);
+  std::vector<calc::CoreDimensions> cores;
+  for (const cores::LibraryCore& c : library.Cores()) cores.push_back(c.dims);
   cores.push_back({10.5, 5, 0, 0, 7});  // a placeholder entry: no H, no Ae
   cores.push_back({0, 5, 3, 10, 20});
   cores.push_back({5, 5, 3, 10, 20});
-  for (const CoreDimensions& c : cores) EXPECT_EQ(CheckRing(c).ok(), IsRing(c)) << c.OD;
+  for (const calc::CoreDimensions& c : cores) EXPECT_EQ(CheckRing(c).ok(), calc::IsRing(c)) << c.OD;
 }
 
 // The windings of the worked example on D 27,69 (ID 14.1, OD 27.69, H 11.99):
@@ -131,7 +131,7 @@ TEST_F(WorkedExampleAnalysis, WindsTheRunsTurnsWithTheRunsWires) {
     double firstRadius, firstMlt;
     double Irms, Idc;
   };
-  const OperatingPoint& lowest = result.At(SupplyPoint::Min);
+  const calc::OperatingPoint& lowest = result.At(calc::SupplyPoint::Min);
   const Expected expected[] = {
       {0, {112, 39}, 6.858, 13.59 + 23.98 + 2 * kPi * 0.192, lowest.I1rms, lowest.Iin},
       {1, {21, 9}, 6.0588, 13.59 + 23.98 + 2 * kPi * (0.768 + 0.2232), result.secondaries[0].Irms, 2},
@@ -210,13 +210,13 @@ TEST_F(WorkedExampleAnalysis, AWindingThatDoesNotFitStopsTheCopperAndTheHeat) {
 TEST_F(WorkedExampleAnalysis, MiddleCornerIsTheRunBitForBit) {
   struct Mode {
     const char* name;
-    std::function<void(DesignInputs&)> set;
+    std::function<void(calc::DesignInputs&)> set;
   };
   const Mode modes[] = {
-      {"Rds(on)", [](DesignInputs&) {}},
-      {"Uнас", [](DesignInputs& in) { in.rdsMode = false; }},
-      {"mains", [](DesignInputs& in) { in.acMains = true, in.Umin = 198, in.Unom = 220, in.Umax = 242; }},
-      {"discontinuous", [](DesignInputs& in) { in.Iccm = -50; }},
+      {"Rds(on)", [](calc::DesignInputs&) {}},
+      {"Uнас", [](calc::DesignInputs& in) { in.switchDropFromRds = false; }},
+      {"mains", [](calc::DesignInputs& in) { in.acMains = true, in.supplyMin = 198, in.supplyNom = 220, in.supplyMax = 242; }},
+      {"discontinuous", [](calc::DesignInputs& in) { in.continuityPercent = -50; }},
   };
   for (const Mode& m : modes) {
     inputs = WorkedExample();
@@ -227,9 +227,9 @@ TEST_F(WorkedExampleAnalysis, MiddleCornerIsTheRunBitForBit) {
     ASSERT_TRUE(c.valid) << m.name;
     EXPECT_EQ(c.factor, 1) << m.name;
     EXPECT_EQ(c.L1, result.L1) << m.name;
-    for (std::size_t p = 0; p < kSupplyPointCount; ++p) {
-      const OperatingPoint& got = c.points[p];
-      const OperatingPoint& run = result.points[p];
+    for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p) {
+      const calc::OperatingPoint& got = c.points[p];
+      const calc::OperatingPoint& run = result.points[p];
       EXPECT_EQ(got.bus, run.bus) << m.name << p;
       EXPECT_EQ(got.duty, run.duty) << m.name << p;
       EXPECT_EQ(got.continuity, run.continuity) << m.name << p;
@@ -251,21 +251,21 @@ TEST_F(WorkedExampleAnalysis, CornersMoveWithTheInductance) {
   EXPECT_EQ(high.L1, result.L1 * 1.08);
   // H_pk = 1000 * 151 * 0.96369 / 63.5 = 2291.6 A/m; on the 60u Kool Mu curve
   // between 1600 (0.91) and 3200 A/m (0.796): 0.91 - 0.114 log2(2291.6 / 1600) = 0.8509.
-  EXPECT_NEAR(mid.Hpk, 1000 * 151 * result.At(SupplyPoint::Min).Ipk / 63.5, 1e-9);
+  EXPECT_NEAR(mid.Hpk, 1000 * 151 * result.At(calc::SupplyPoint::Min).Ipk / 63.5, 1e-9);
   EXPECT_NEAR(mid.Hpk, 2291.6, 0.05);
   ASSERT_TRUE(mid.muRetained.has_value());
   EXPECT_NEAR(*mid.muRetained, 0.91 - 0.114 * std::log2(2291.61 / 1600), 1e-5);
   // Less inductance, more peak current and field; the volt-seconds, and with
   // them Bac and the core loss, stay in continuous current.
-  EXPECT_GT(low.At(SupplyPoint::Min).Ipk, mid.At(SupplyPoint::Min).Ipk);
-  EXPECT_LT(high.At(SupplyPoint::Min).Ipk, mid.At(SupplyPoint::Min).Ipk);
+  EXPECT_GT(low.At(calc::SupplyPoint::Min).Ipk, mid.At(calc::SupplyPoint::Min).Ipk);
+  EXPECT_LT(high.At(calc::SupplyPoint::Min).Ipk, mid.At(calc::SupplyPoint::Min).Ipk);
   EXPECT_GT(low.Hpk, mid.Hpk);
-  EXPECT_LT(low.At(SupplyPoint::Min).continuity, mid.At(SupplyPoint::Min).continuity);
+  EXPECT_LT(low.At(calc::SupplyPoint::Min).continuity, mid.At(calc::SupplyPoint::Min).continuity);
   EXPECT_NEAR(low.coreLoss, mid.coreLoss, 1e-12);
   EXPECT_LT(low.Bpk, mid.Bpk);  // L Ipk falls with L
   // No tolerance: three times the run.
   const Analysis none = Analyzed({40, 0, 0.4});
-  EXPECT_EQ(none.corners[0].At(SupplyPoint::Nom).Ipk, result.At(SupplyPoint::Nom).Ipk);
+  EXPECT_EQ(none.corners[0].At(calc::SupplyPoint::Nom).Ipk, result.At(calc::SupplyPoint::Nom).Ipk);
   EXPECT_EQ(none.corners[2].Bpk, result.Bpk);
 }
 
@@ -276,7 +276,7 @@ TEST_F(WorkedExampleAnalysis, CornersMoveWithTheInductance) {
 TEST_F(WorkedExampleAnalysis, CornersBeyondTheCurveOrUnableToRun) {
   const Analysis far = Analyzed({40, 0.98, 0.4});
   ASSERT_TRUE(far.corners[0].valid);
-  EXPECT_EQ(far.corners[0].At(SupplyPoint::Min).continuity, 0);
+  EXPECT_EQ(far.corners[0].At(calc::SupplyPoint::Min).continuity, 0);
   EXPECT_NEAR(far.corners[0].Hpk, 14038, 1);
   EXPECT_FALSE(far.corners[0].muRetained.has_value());
   EXPECT_TRUE(far.corners[2].muRetained.has_value());
@@ -285,7 +285,7 @@ TEST_F(WorkedExampleAnalysis, CornersBeyondTheCurveOrUnableToRun) {
   const ToleranceCorner& c = broken.corners[0];
   EXPECT_FALSE(c.valid);
   EXPECT_EQ(c.L1, 0);
-  EXPECT_EQ(c.At(SupplyPoint::Min).Ipk, 0);
+  EXPECT_EQ(c.At(calc::SupplyPoint::Min).Ipk, 0);
   EXPECT_FALSE(c.muRetained.has_value());
   EXPECT_TRUE(broken.corners[2].valid);
 }
@@ -316,4 +316,4 @@ TEST_F(WorkedExampleAnalysis, ConcernsAndVerdict) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::analysis

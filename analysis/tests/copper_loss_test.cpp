@@ -6,7 +6,7 @@
 
 #include "analysis/copper_loss.h"
 
-namespace quenmar {
+namespace quenmar::analysis {
 namespace {
 
 TEST(DcResistance, FollowsLengthSectionAndTemperature) {
@@ -104,4 +104,4 @@ TEST(SolveThermal, ARunawayIsReportedAsNotConverged) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::analysis

@@ -6,7 +6,7 @@
 
 #include "analysis/winding_build.h"
 
-namespace quenmar {
+namespace quenmar::analysis {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -20,8 +20,8 @@ constexpr double kPi = std::numbers::pi;
 //            MLT = 20 + 2 pi (0.54 + 0.27) = 25.0894 mm
 //   layers 3 ... 9 hold 42, 36, 29, 23, 17, 11, 4 turns (265 in all);
 //   layer 10 (b = 4.86) would reach past the axis: r_c - d_i/2 = -0.4 mm.
-const CoreDimensions kRing{20, 10, 5, 10, 47};
-constexpr Wire kWire{0.5, 1, 0};
+const calc::CoreDimensions kRing{20, 10, 5, 10, 47};
+constexpr calc::Wire kWire{0.5, 1, 0};
 constexpr double kMlt1 = 20 + 2 * kPi * 0.27;
 constexpr double kMlt2 = 20 + 2 * kPi * 0.81;
 
@@ -137,4 +137,4 @@ TEST(WindingBuild, StopsAtTheLayerLimit) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::analysis

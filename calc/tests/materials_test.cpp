@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-namespace quenmar {
+namespace quenmar::calc {
 namespace {
 
 TEST(MaterialCatalogueTest, FindsTheFirstEntryWhoseKeyOccursInTheName) {
@@ -100,4 +100,4 @@ TEST(MaterialCatalogueTest, LossFormulaFollowsTheNameAndCoefficientsTheEntry) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::calc

@@ -6,7 +6,7 @@
 
 #include "calc/ring.h"
 
-namespace quenmar {
+namespace quenmar::calc {
 namespace {
 
 // One change per core value; the first one that fails is named.
@@ -62,4 +62,4 @@ TEST(TemperatureRise, FollowsLossPerSurface) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::calc

@@ -7,7 +7,7 @@
 #include "calc/design.h"
 #include "calc/tests/worked_example.h"
 
-namespace quenmar {
+namespace quenmar::calc {
 namespace {
 
 using test::WorkedExample;
@@ -112,9 +112,9 @@ TEST(Solve, EnteredDiametersChangeOnlyTheWires) {
 TEST(Solve, MainsSupplyIsTheRectifiedBus) {
   DesignInputs in = WorkedExample();
   in.acMains = true;
-  in.Umin = 198;
-  in.Unom = 220;
-  in.Umax = 242;
+  in.supplyMin = 198;
+  in.supplyNom = 220;
+  in.supplyMax = 242;
   const Solution s = Solve(in);
   const DesignResult& r = Solved(s);
   // Unom' = 1.341 * 220 = 295.02, Umax' = 324.522, ripple 0.03 * 295.02 = 8.8506,
@@ -133,15 +133,15 @@ TEST(Solve, MainsSupplyIsTheRectifiedBus) {
 TEST(Solve, OperatingPointFormulasGiveTheRunsPointsAgain) {
   for (const bool rdsMode : {true, false}) {
     DesignInputs in = WorkedExample();
-    in.rdsMode = rdsMode;
+    in.switchDropFromRds = rdsMode;
     const Solution s = Solve(in);
     const DesignResult& r = Solved(s);
     if (!rdsMode) {
-      EXPECT_EQ(r.startDrop, in.Unas);
+      EXPECT_EQ(r.startDrop, in.switchSaturation);
     } else {
       EXPECT_GT(r.startDrop, 0);  // 0.5 Ipk Rds of the required inductance
     }
-    const Primary primary{r.reflected, r.L1, in.F, r.energy};
+    const Primary primary{r.reflected, r.L1, in.frequency, r.energy};
     const auto same = [&](const OperatingPoint& a, const OperatingPoint& b) {
       EXPECT_EQ(a.bus, b.bus);
       EXPECT_EQ(a.duty, b.duty);
@@ -154,7 +154,7 @@ TEST(Solve, OperatingPointFormulasGiveTheRunsPointsAgain) {
     for (SupplyPoint p : {SupplyPoint::Nom, SupplyPoint::Max})
       same(PointAt(primary, r.At(p).bus), r.At(p));
     const auto min = MinimumSupplyPoint(primary, r.At(SupplyPoint::Min).bus, r.startDrop,
-                                        in.rdsMode, in.Rds);
+                                        in.switchDropFromRds, in.switchRds);
     ASSERT_TRUE(min.ok());
     same(min->point, r.At(SupplyPoint::Min));
     EXPECT_EQ(min->switchDrop, r.switchDrop);
@@ -173,13 +173,13 @@ struct StopCase {
 };
 
 const StopCase kStops[] = {
-    {"infinite F", [](auto& in) { in.F = INFINITY; }, StopReason::NotFinite, 0, "F",
+    {"infinite F", [](auto& in) { in.frequency = INFINITY; }, StopReason::NotFinite, 0, "F",
      false, false, false, false},
-    {"NaN current of an empty row", [](auto& in) { in.secondaries[2].I = NAN; },
+    {"NaN current of an empty row", [](auto& in) { in.secondaries[2].current = NAN; },
      StopReason::NotFinite, 0, "I23", false, false, false, false},
-    {"infinite OD is never read", [](auto& in) { in.core.OD = INFINITY; in.F = 0; },
+    {"infinite OD is never read", [](auto& in) { in.core.OD = INFINITY; in.frequency = 0; },
      StopReason::Frequency, 0, "", false, false, false, false},
-    {"zero frequency", [](auto& in) { in.F = 0; }, StopReason::Frequency, 0, "",
+    {"zero frequency", [](auto& in) { in.frequency = 0; }, StopReason::Frequency, 0, "",
      false, false, false, false},
     {"negative stack", [](auto& in) { in.stack = -1; }, StopReason::StackCount, 0, "",
      true, false, false, false},
@@ -191,74 +191,74 @@ const StopCase kStops[] = {
      true, false, false, false},
     {"no material", [](auto& in) { in.material.reset(); }, StopReason::NoMaterial, 0, "",
      true, true, false, false},
-    {"no nominal supply", [](auto& in) { in.Unom = 0; }, StopReason::NominalSupply, 0, "",
+    {"no nominal supply", [](auto& in) { in.supplyNom = 0; }, StopReason::NominalSupply, 0, "",
      true, true, true, false},
-    {"no maximum supply", [](auto& in) { in.Umax = 0; }, StopReason::MaximumSupply, 0, "",
+    {"no maximum supply", [](auto& in) { in.supplyMax = 0; }, StopReason::MaximumSupply, 0, "",
      true, true, true, false},
-    {"negative current on row 2", [](auto& in) { in.secondaries[1].I = -1; },
+    {"negative current on row 2", [](auto& in) { in.secondaries[1].current = -1; },
      StopReason::NegativeCurrent, 2, "", true, true, true, false},
-    {"no first output", [](auto& in) { in.secondaries[0].U = -0.8; },
+    {"no first output", [](auto& in) { in.secondaries[0].voltage = -0.8; },
      StopReason::FirstOutputVoltage, 0, "", true, true, true, false},
     {"no output power",
      [](auto& in) {
-       in.secondaries[0].I = 0;
-       in.secondaries[1].I = 0;
+       in.secondaries[0].current = 0;
+       in.secondaries[1].current = 0;
      },
      StopReason::NoOutputPower, 0, "", true, true, true, false},
-    {"continuity 100 %", [](auto& in) { in.Iccm = 100; }, StopReason::ContinuityTooHigh, 0, "",
+    {"continuity 100 %", [](auto& in) { in.continuityPercent = 100; }, StopReason::ContinuityTooHigh, 0, "",
      true, true, true, false},
-    {"continuity -100 %", [](auto& in) { in.Iccm = -100; }, StopReason::ContinuityTooLow, 0, "",
+    {"continuity -100 %", [](auto& in) { in.continuityPercent = -100; }, StopReason::ContinuityTooLow, 0, "",
      true, true, true, false},
-    {"no reflected voltage", [](auto& in) { in.Umirror = 0; }, StopReason::ReflectedVoltage, 0,
+    {"no reflected voltage", [](auto& in) { in.reflectedVoltage = 0; }, StopReason::ReflectedVoltage, 0,
      "", true, true, true, false},
     {"Auto below the supply",
      [](auto& in) {
        in.options.autoReflectedVoltage = true;
-       in.Utrmax = 300;
+       in.switchRating = 300;
      },
      StopReason::AutoReflectedVoltage, 0, "", true, true, true, false},
-    {"no current density", [](auto& in) { in.j = 0; }, StopReason::CurrentDensity, 0, "",
+    {"no current density", [](auto& in) { in.currentDensity = 0; }, StopReason::CurrentDensity, 0, "",
      true, true, true, false},
     {"no primary diameter",
      [](auto& in) {
        in.options.useWireDiameters = true;
-       in.d11 = 0;
+       in.primaryWireDiameter = 0;
      },
      StopReason::PrimaryDiameter, 0, "", true, true, true, false},
     {"no diameter on row 2",
      [](auto& in) {
        in.options.useWireDiameters = true;
-       in.secondaries[1].d = 0;
+       in.secondaries[1].wireDiameter = 0;
      },
      StopReason::SecondaryDiameter, 2, "", true, true, true, false},
-    {"Rds(on) drop above the supply", [](auto& in) { in.Rds = 1000; },
+    {"Rds(on) drop above the supply", [](auto& in) { in.switchRds = 1000; },
      StopReason::NoPrimaryVoltageRds, 0, "", true, true, true, false},
     {"Unas above the supply",
      [](auto& in) {
-       in.rdsMode = false;
-       in.Unas = 200;
+       in.switchDropFromRds = false;
+       in.switchSaturation = 200;
      },
      StopReason::NoPrimaryVoltageUnas, 0, "", true, true, true, false},
     {"field beyond the curve",
      [](auto& in) {
        in.material = Materials()[11];  // 125u Kool Mu
-       in.secondaries[0].I = 20;
+       in.secondaries[0].current = 20;
      },
      StopReason::FieldStrength, 0, "", true, true, true, true},
     {"less than one secondary turn",
      [](auto& in) {
        in.secondaries[0] = {0.2, 2, 0, 0.6};
-       in.secondaries[1].I = 2;
+       in.secondaries[1].current = 2;
      },
      StopReason::NoSecondaryTurns, 0, "", true, true, true, true},
     {"less than one primary turn",
      [](auto& in) {
-       in.rdsMode = false;
-       in.Unas = 0;
+       in.switchDropFromRds = false;
+       in.switchSaturation = 0;
        in.secondaries[0] = {250, 8000, 0, 0.6};
      },
      StopReason::NoPrimaryTurns, 0, "", true, true, true, true},
-    {"arithmetic beyond the double range", [](auto& in) { in.F = 1e-300; },
+    {"arithmetic beyond the double range", [](auto& in) { in.frequency = 1e-300; },
      StopReason::Undefined, 0, "", true, true, true, false},
 };
 
@@ -281,4 +281,4 @@ TEST(Solve, EveryStopSaysWhyAndKeepsWhatWasFound) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::calc

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace quenmar {
+namespace quenmar::calc {
 namespace {
 
 TEST(WireTest, StrandCountRisesAtTheGeometricMean) {
@@ -55,4 +55,4 @@ TEST(WireTest, ComputedDiameterIsRaisedToTheNextHundredth) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::calc

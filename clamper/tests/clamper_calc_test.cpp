@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-namespace quenmar {
+namespace quenmar::clamper {
 namespace {
 
 using CF = ClampField;
@@ -182,12 +182,12 @@ TEST(CalcParasitics, MillihenryLabelScalesL1) {
 }
 
 TEST(ClampDesignExchange, TenValuesComeInAndOnlyTheFiveInputsGoBack) {
-  DesignRecord design;
-  design[Field::Uref] = "124.8";
-  design[Field::L1] = "1.591";
-  design[Field::L1_unit] = "мГн";
-  design[Field::Ipk] = "0.964";
-  design[Field::F] = "100";
+  record::DesignRecord design;
+  design[record::Field::Uref] = "124.8";
+  design[record::Field::L1] = "1.591";
+  design[record::Field::L1_unit] = "мГн";
+  design[record::Field::Ipk] = "0.964";
+  design[record::Field::F] = "100";
   ClamperFields f;
   f[CF::Cclamp] = "0.5";
   CopyDesignIn(design, f);
@@ -206,12 +206,12 @@ TEST(ClampDesignExchange, TenValuesComeInAndOnlyTheFiveInputsGoBack) {
   for (CF in : {CF::Uref, CF::L1, CF::L1unit, CF::Ipk, CF::F, CF::Uclamp, CF::Ceq, CF::Ls,
                 CF::TL1, CF::TLs})
     f[in] += "x";
-  const DesignRecord before = design;
+  const record::DesignRecord before = design;
   HandBackToDesign(f, design);
-  for (Field back : {Field::Uclamp, Field::Ceq, Field::Ls, Field::TL1, Field::TLs})
-    EXPECT_EQ(design[back], before[back] + "x") << Info(back).key;
-  for (Field kept : {Field::Uref, Field::L1, Field::L1_unit, Field::Ipk, Field::F})
-    EXPECT_EQ(design[kept], before[kept]) << Info(kept).key;
+  for (record::Field back : {record::Field::Uclamp, record::Field::Ceq, record::Field::Ls, record::Field::TL1, record::Field::TLs})
+    EXPECT_EQ(design[back], before[back] + "x") << record::Info(back).key;
+  for (record::Field kept : {record::Field::Uref, record::Field::L1, record::Field::L1_unit, record::Field::Ipk, record::Field::F})
+    EXPECT_EQ(design[kept], before[kept]) << record::Info(kept).key;
 }
 
 // An input that makes a step undefined stops the calculation with a message
@@ -307,4 +307,4 @@ TEST(ClamperUndefinedInputs, StopWithAMessageAndEmptyResults) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::clamper

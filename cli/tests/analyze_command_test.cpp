@@ -17,7 +17,7 @@
 #include "cores/core_library.h"
 #include "project/project_file.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,8 +32,8 @@ CliResult Analyze(std::vector<std::string> args) {
   return test::RunCommand("analyze", std::move(args));
 }
 
-std::string RefusalText(AnalysisReason reason, std::string subject = {}) {
-  return Message(Failure<AnalysisReason>{reason, 0, std::move(subject), {}});
+std::string RefusalText(analysis::AnalysisReason reason, std::string subject = {}) {
+  return Message(common::Failure<analysis::AnalysisReason>{reason, 0, std::move(subject), {}});
 }
 
 double Number(const JsonValue& n) {
@@ -48,11 +48,11 @@ std::vector<std::string> Keys(const JsonValue& object) {
 }
 
 // The engine's analysis of the example, to compare the printed numbers with.
-quenmar::Analysis EngineAnalysis(const AnalysisSettings& settings = {}) {
+quenmar::analysis::Analysis EngineAnalysis(const analysis::AnalysisSettings& settings = {}) {
   HeadlessRun run;
   EXPECT_TRUE(RunProject(kExample, kLibrary, {}, run).message.empty());
   EXPECT_TRUE(run.outcome.solution.ok());
-  auto a = quenmar::Analyze(run.outcome.inputs, run.outcome.solution.result(), settings);
+  auto a = quenmar::analysis::Analyze(run.outcome.inputs, run.outcome.solution.result(), settings);
   EXPECT_TRUE(a.ok());
   return *a;
 }
@@ -62,9 +62,9 @@ class AnalyzeCommand : public test::ProjectFolder {
   // The example project changed by edit.
   template <typename Edit>
   std::string Project(const std::string& name, Edit edit) {
-    return ProjectFolder::Project(name, [&](DesignRecord& r) {
-      EXPECT_TRUE(ReadProjectFile(kExample, r).ok());
-      r[Field::core] = "D 27,69";  // reading leaves the name for the selection
+    return ProjectFolder::Project(name, [&](record::DesignRecord& r) {
+      EXPECT_TRUE(project::ReadProjectFile(kExample, r).ok());
+      r[record::Field::core] = "D 27,69";  // reading leaves the name for the selection
       edit(r);
     });
   }
@@ -79,7 +79,7 @@ TEST(AnalyzeExample, JsonHoldsTheEnginesNumbersUnderTheListedKeys) {
                             "fits", "misfit", "windings", "build_mm", "hole_mm", "fill", "fill_ok",
                             "surface_cm2", "core_loss_W", "copper_loss_W", "rise_K", "winding_temp_C",
                             "converged", "worst_case"}));
-  const quenmar::Analysis a = EngineAnalysis();
+  const quenmar::analysis::Analysis a = EngineAnalysis();
   EXPECT_EQ(root.Member("fits").text, "true");
   EXPECT_EQ(root.Member("misfit").kind, JsonValue::Null);
   EXPECT_EQ(Number(root.Member("hole_mm")), a.hole);
@@ -115,7 +115,7 @@ TEST(AnalyzeExample, JsonHoldsTheEnginesNumbersUnderTheListedKeys) {
   EXPECT_EQ(Number(corners.items[0].Member("L_factor")), 0.92);  // 1 - t, 1, 1 + t
   EXPECT_EQ(Number(corners.items[1].Member("L_factor")), 1);
   EXPECT_EQ(Number(corners.items[2].Member("L_factor")), 1.08);
-  EXPECT_EQ(Number(corners.items[2].Member("Ipk_A").Member("nom")), a.corners[2].At(SupplyPoint::Nom).Ipk);
+  EXPECT_EQ(Number(corners.items[2].Member("Ipk_A").Member("nom")), a.corners[2].At(calc::SupplyPoint::Nom).Ipk);
   EXPECT_EQ(Number(corners.items[1].Member("mu_retained")), *a.corners[1].muRetained);
 }
 
@@ -123,8 +123,8 @@ TEST(AnalyzeExample, TextShowsTheTablesAndTheVerdict) {
   const CliResult r = Analyze({"--lib", kLibrary.string(), kExample.string()});
   ASSERT_EQ(r.status, kCliDone) << r.err;
   EXPECT_EQ(r.err, "");
-  const quenmar::Analysis a = EngineAnalysis();
-  EXPECT_NE(r.out.find("Итог: " + VerdictMessage(a) + "\n"), std::string::npos) << r.out;
+  const quenmar::analysis::Analysis a = EngineAnalysis();
+  EXPECT_NE(r.out.find("Итог: " + analysis::VerdictMessage(a) + "\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("112+39"), std::string::npos) << r.out;  // the primary's layers
   EXPECT_NE(r.out.find("температура обмоток 64.9 °C"), std::string::npos) << r.out;
 }
@@ -135,7 +135,7 @@ TEST(AnalyzeExample, SettingsAreTheAnalysisSettings) {
                                "--lib", kLibrary.string(), kExample.string()});
   ASSERT_EQ(r.status, kCliDone) << r.err;
   const JsonValue root = ParseJson(r.out);
-  const quenmar::Analysis a = EngineAnalysis({25, 0.15, 0.2});
+  const quenmar::analysis::Analysis a = EngineAnalysis({25, 0.15, 0.2});
   EXPECT_EQ(Number(root.Member("winding_temp_C")), a.thermal->temperature);
   EXPECT_EQ(root.Member("fill_ok").text, "false");  // 0.233 over 0.2
   EXPECT_EQ(Number(root.Member("worst_case").items[0].Member("L_factor")), 0.85);
@@ -167,10 +167,10 @@ TEST(AnalyzeExample, CornersThatCannotRunOrLeaveTheCurveAreNull) {
 // Wires of 1.2, 2 and 1 mm on D 27,69: the primary fills five layers with 93
 // of its 151 turns and the hole is spent.
 TEST_F(AnalyzeCommand, AWindingThatDoesNotFitLeavesTheHeatNull) {
-  const std::string crowded = Project("crowded.sav", [](DesignRecord& r) {
-    r[Field::d11] = "1,2";
-    r[Field::d21] = "2";
-    r[Field::d22] = "1";
+  const std::string crowded = Project("crowded.sav", [](record::DesignRecord& r) {
+    r[record::Field::d11] = "1,2";
+    r[record::Field::d21] = "2";
+    r[record::Field::d22] = "1";
   });
   const CliResult r = Analyze({"--json", "--use-diameters", "--lib", kLibrary.string(), crowded});
   ASSERT_EQ(r.status, kCliDone) << r.out << r.err;
@@ -188,10 +188,10 @@ TEST_F(AnalyzeCommand, AWindingThatDoesNotFitLeavesTheHeatNull) {
 
 TEST_F(AnalyzeCommand, ExitStatusTellsHowItEnded) {
   // 125u Kool Mu on a small ring: the run stops for the field strength.
-  const std::string stopping = Project("stop.sav", [](DesignRecord& r) {
-    r[Field::mater] = "125u Kool Mu";
-    r[Field::core] = "D 17,27";
-    r[Field::I21] = "6";
+  const std::string stopping = Project("stop.sav", [](record::DesignRecord& r) {
+    r[record::Field::mater] = "125u Kool Mu";
+    r[record::Field::core] = "D 17,27";
+    r[record::Field::I21] = "6";
   });
   const std::string field = "Напряженность магнитного поля получается слишком велика.";
   const CliResult stopped = Analyze({"--lib", kLibrary.string(), stopping});
@@ -208,9 +208,9 @@ TEST_F(AnalyzeCommand, ExitStatusTellsHowItEnded) {
     std::string message;
   };
   const Refused refused[] = {
-      {{"--ambient", "250"}, RefusalText(AnalysisReason::Ambient)},
-      {{"--tolerance", "1"}, RefusalText(AnalysisReason::Tolerance)},
-      {{"--fill-limit", "0"}, RefusalText(AnalysisReason::FillLimit)},
+      {{"--ambient", "250"}, RefusalText(analysis::AnalysisReason::Ambient)},
+      {{"--tolerance", "1"}, RefusalText(analysis::AnalysisReason::Tolerance)},
+      {{"--fill-limit", "0"}, RefusalText(analysis::AnalysisReason::FillLimit)},
       {{"--tolerance", "8%"}, "Параметру --tolerance нужно число: 8%"},
       {{"--ambient"}, "Параметру --ambient нужно число"},
       {{"--report", "x.txt"}, "Неизвестный параметр: --report"},
@@ -230,15 +230,15 @@ TEST_F(AnalyzeCommand, ExitStatusTellsHowItEnded) {
 // A library entry typed without its height solves (the run does not use it)
 // but cannot be wound: the analysis says which value it lacks.
 TEST_F(AnalyzeCommand, ACoreWithoutRingDimensionsIsNamedNotAnalyzed) {
-  CCoreLibrary library(dir_ / "lib.txt");
+  cores::CoreLibrary library(dir_ / "lib.txt");
   ASSERT_TRUE(library.AddCore({"P 27", "27.69", "14.10", "", "65.4", "63.5"}).ok());
   ASSERT_TRUE(library.Save().ok());
-  const std::string project = Project("p.sav", [](DesignRecord& r) { r[Field::core] = "P 27"; });
+  const std::string project = Project("p.sav", [](record::DesignRecord& r) { r[record::Field::core] = "P 27"; });
   const CliResult r = Analyze({"--lib", library.File().string(), project});
   EXPECT_EQ(r.status, kCliFailed);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find(RefusalText(AnalysisReason::NotARing, "H")), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(RefusalText(analysis::AnalysisReason::NotARing, "H")), std::string::npos) << r.err;
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -13,7 +13,7 @@
 #include "cli/commands.h"
 #include "cli/tests/cli_test_support.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 namespace {
 
 using test::CliResult;
@@ -290,4 +290,4 @@ TEST(CliArguments, AnOutputThatCannotBeWrittenIsTold) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::cli

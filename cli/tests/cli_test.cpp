@@ -25,9 +25,10 @@
 #include "cores/core_library.h"
 #include "project/project_file.h"
 #include "project/text_report.h"
+#include "record/number_rule.h"
 #include "ui/ids/window_ids.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,14 +101,14 @@ std::string ClamperLinesFromJson(const JsonValue& clamper) {
 std::vector<std::string> ClamperKeys() {
   std::vector<std::string> keys;
   // An input by its symbol, a result or caption by the control that shows it.
-  for (const ClampFieldInfo& f : ClampFields())
-    keys.push_back("clamper." + (IsClampInput(f.field) ? std::string(f.symbol)
+  for (const clamper::ClampFieldInfo& f : clamper::ClampFields())
+    keys.push_back("clamper." + (clamper::IsClampInput(f.field) ? std::string(f.symbol)
                                                        : std::to_string(ui::ClampControl(f.field))));
   return keys;
 }
 
 std::string ReadAll(const fs::path& p) {
-  auto bytes = ReadFileBytes(p);
+  auto bytes = common::ReadFileBytes(p);
   return bytes ? *bytes : std::string();
 }
 
@@ -116,20 +117,20 @@ class CliFiles : public test::ProjectFolder {
  protected:
   // 125u Kool Mu on a small ring: the field strength leaves the material's curve.
   std::string StoppingProject() {
-    return Project("stop.sav", [](DesignRecord& r) {
-      r[Field::mater] = "125u Kool Mu";
-      r[Field::core] = "D 17,27";
-      r[Field::I21] = "6";
+    return Project("stop.sav", [](record::DesignRecord& r) {
+      r[record::Field::mater] = "125u Kool Mu";
+      r[record::Field::core] = "D 17,27";
+      r[record::Field::I21] = "6";
     });
   }
 
   // A library of five small cores and "D 27,69": too short for the fallback.
   std::string ShortLibrary() {
-    CCoreLibrary full(kLibrary);
+    cores::CoreLibrary full(kLibrary);
     EXPECT_TRUE(full.Load());
-    CCoreLibrary lib(dir_ / "short.txt");
+    cores::CoreLibrary lib(dir_ / "short.txt");
     for (const char* name : {"D 4,19", "D 4,58", "D 5,29", "D 6,99", "D 7,24", "D 27,69"}) {
-      CoreRecord c{name, full.GetValue(name, "OD"), full.GetValue(name, "ID"), full.GetValue(name, "H"),
+      cores::CoreRecord c{name, full.GetValue(name, "OD"), full.GetValue(name, "ID"), full.GetValue(name, "H"),
                    full.GetValue(name, "Ae"), full.GetValue(name, "le")};
       EXPECT_TRUE(lib.AddCore(c).ok());
     }
@@ -176,8 +177,8 @@ TEST(CliWorkedExample, PrintsEveryTextAsTheWindowShowsIt) {
   std::vector<std::string> keys;
   for (const auto& l : lines) keys.push_back(l.first);
   std::vector<std::string> expected;
-  for (auto group : {PersistedFields(), CoreDataFields(), ResultFields()})
-    for (const FieldInfo& f : group) expected.emplace_back(f.key);
+  for (auto group : {record::PersistedFields(), record::CoreDataFields(), record::ResultFields()})
+    for (const record::FieldInfo& f : group) expected.emplace_back(f.key);
   ASSERT_GE(keys.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + expected.size()), expected);
   for (std::size_t i = expected.size(); i < keys.size(); ++i)
@@ -197,7 +198,7 @@ TEST(CliWorkedExample, WireDiametersCheckBoxUsesTheEnteredWires) {
 
 TEST_F(CliFiles, AutoCheckBoxIgnoresTheEnteredReflectedVoltage) {
   // Utrmax 600 and DC Umax 350 aim at 125 V with "Авто", as the worked example.
-  std::string p = Project("umirror.sav", [](DesignRecord& r) { r[Field::Umirror] = "60"; });
+  std::string p = Project("umirror.sav", [](record::DesignRecord& r) { r[record::Field::Umirror] = "60"; });
   auto manual = ToMap(ParseLines(RunWith({"--lib", kLibrary.string(), p}).out));
   auto automatic = ToMap(ParseLines(RunWith({"--auto", "--lib", kLibrary.string(), p}).out));
   EXPECT_NE(manual["N1"], "151");
@@ -209,13 +210,13 @@ TEST_F(CliFiles, ExitStatusTellsHowTheRunEnded) {
   const std::string lib = kLibrary.string();
   const std::string defaults = Project("defaults.sav");
   const std::string unknown =
-      Project("unknown.sav", [](DesignRecord& r) { r[Field::core] = "Нет такого"; });
+      Project("unknown.sav", [](record::DesignRecord& r) { r[record::Field::core] = "Нет такого"; });
   const std::string shortLib = ShortLibrary();
   const std::string missing = (dir_ / "missing.sav").string();
   const std::string stopping = StoppingProject();
-  const std::string noClamp = Project("noclamp.sav", [](DesignRecord& r) { r[Field::Uclamp] = "0"; });
+  const std::string noClamp = Project("noclamp.sav", [](record::DesignRecord& r) { r[record::Field::Uclamp] = "0"; });
   const std::string noSection = (dir_ / "notes.sav").string();
-  EXPECT_TRUE(WriteFileBytes(noSection, "Umin\t= 200\r\n").ok());
+  EXPECT_TRUE(common::WriteFileBytes(noSection, "Umin\t= 200\r\n").ok());
   const std::string loopLib = (dir_ / "loop.txt").string();
   fs::create_symlink("loop.txt", loopLib);
   struct Case {
@@ -276,7 +277,7 @@ TEST_F(CliFiles, DefaultLibraryIsTheOneInTheCurrentFolder) {
   fs::current_path(previous);
 
   EXPECT_EQ(without.status, kCliFailed);
-  EXPECT_NE(without.err.find(kMissingLibraryMessage), std::string::npos) << without.err;
+  EXPECT_NE(without.err.find(cores::kMissingLibraryMessage), std::string::npos) << without.err;
   EXPECT_EQ(with.status, kCliDone) << with.err;
   EXPECT_EQ(ToMap(ParseLines(with.out))["N1"], "151");
 }
@@ -285,12 +286,12 @@ TEST_F(CliFiles, UnknownCoreFallsBackToTheSeventhSortedEntry) {
   // As the window at start-up: no name begins with the saved one, so the
   // seventh entry of the sorted list is taken.
   const std::string unknown =
-      Project("unknown.sav", [](DesignRecord& r) { r[Field::core] = "Нет такого"; });
+      Project("unknown.sav", [](record::DesignRecord& r) { r[record::Field::core] = "Нет такого"; });
   CliResult r = RunWith({"--lib", kLibrary.string(), unknown});
   ASSERT_EQ(r.status, kCliDone) << r.err;
-  CCoreLibrary lib(kLibrary);
+  cores::CoreLibrary lib(kLibrary);
   ASSERT_TRUE(lib.Load());
-  auto names = SortedNames(lib.GetNames());
+  auto names = cores::SortedNames(lib.GetNames());
   ASSERT_GE(names.size(), 7u);
   auto m = ToMap(ParseLines(r.out));
   EXPECT_EQ(m["core"], names[6]);
@@ -299,7 +300,7 @@ TEST_F(CliFiles, UnknownCoreFallsBackToTheSeventhSortedEntry) {
 }
 
 TEST_F(CliFiles, SavedCoreNameIsMatchedByItsBeginningIgnoringCase) {
-  const std::string p = Project("prefix.sav", [](DesignRecord& r) { r[Field::core] = "d 27"; });
+  const std::string p = Project("prefix.sav", [](record::DesignRecord& r) { r[record::Field::core] = "d 27"; });
   auto m = ToMap(ParseLines(RunWith({"--lib", kLibrary.string(), p}).out));
   EXPECT_EQ(m["core"], "D 27,69");
   EXPECT_EQ(m["N1"], "151");
@@ -322,10 +323,10 @@ TEST_F(CliFiles, StoppedRunAndWindowFillWarning) {
   EXPECT_NE(m["An"], "");
   EXPECT_NE(m["Ve"], "");
 
-  const std::string crowded = Project("fill.sav", [](DesignRecord& r) {
-    r[Field::d11] = "1,2";
-    r[Field::d21] = "2";
-    r[Field::d22] = "1";
+  const std::string crowded = Project("fill.sav", [](record::DesignRecord& r) {
+    r[record::Field::d11] = "1,2";
+    r[record::Field::d21] = "2";
+    r[record::Field::d22] = "1";
   });
   CliResult f = RunWith({"--use-diameters", "--lib", kLibrary.string(), crowded});
   EXPECT_EQ(f.status, kCliDone) << f.err;
@@ -333,7 +334,7 @@ TEST_F(CliFiles, StoppedRunAndWindowFillWarning) {
   EXPECT_EQ(ValuesOf(fl, "message"),
             std::vector<std::string>{"Коэффициент заполнения окна больше 0,3.\\nПросчитайте "
                                      "размещаемость обмотки или выберите сердечник большего размера."});
-  EXPECT_GT(ParseDouble(ToMap(fl)["Kw"]), 0.305);
+  EXPECT_GT(record::ParseDouble(ToMap(fl)["Kw"]), 0.305);
   EXPECT_NE(ToMap(fl)["N1"], "");
 }
 
@@ -342,14 +343,14 @@ TEST_F(CliFiles, SavedProjectReadsBackAndRunsAlike) {
   CliResult first = RunWith({"--save", saved.string(), "--lib", kLibrary.string(), kExample.string()});
   ASSERT_EQ(first.status, kCliDone) << first.err;
 
-  DesignRecord back;
-  back[Field::coreToSelect] = "";
-  ASSERT_TRUE(ReadProjectFile(saved, back));
-  EXPECT_EQ(back[Field::coreToSelect], "D 27,69");
-  EXPECT_EQ(back[Field::Ud1], "0.8") << "the run's rewritten inputs are saved";
-  EXPECT_EQ(back[Field::Unas], "0.867");
+  record::DesignRecord back;
+  back[record::Field::coreToSelect] = "";
+  ASSERT_TRUE(project::ReadProjectFile(saved, back));
+  EXPECT_EQ(back[record::Field::coreToSelect], "D 27,69");
+  EXPECT_EQ(back[record::Field::Ud1], "0.8") << "the run's rewritten inputs are saved";
+  EXPECT_EQ(back[record::Field::Unas], "0.867");
   EXPECT_EQ(back.rds, 1);
-  EXPECT_EQ(back[Field::N1], "") << "results are never saved";
+  EXPECT_EQ(back[record::Field::N1], "") << "results are never saved";
 
   CliResult second = RunWith({"--lib", kLibrary.string(), saved.string()});
   ASSERT_EQ(second.status, kCliDone) << second.err;
@@ -364,8 +365,8 @@ TEST_F(CliFiles, ReportHoldsTheRecordAfterTheRun) {
   ASSERT_TRUE(RunProject(kExample, kLibrary, {}, run).message.empty());
   const std::string bytes = ReadAll(report);
   ASSERT_FALSE(bytes.empty());
-  EXPECT_EQ(bytes, ComposeTextReport(run.record));
-  EXPECT_NE(Cp1251ToUtf8(bytes).find("151"), std::string::npos);
+  EXPECT_EQ(bytes, project::ComposeTextReport(run.record));
+  EXPECT_NE(common::Cp1251ToUtf8(bytes).find("151"), std::string::npos);
 }
 
 TEST_F(CliFiles, FailedWritesAreReportedAfterTheRun) {
@@ -384,10 +385,10 @@ TEST_F(CliFiles, TextsThatWouldBreakALineAreEscaped) {
   // A library name runs from "[" to "]", line breaks included, and the
   // selected name is printed as the core.
   const fs::path lib = dir_ / "odd.txt";
-  ASSERT_TRUE(WriteFileBytes(lib, Utf8ToCp1251("[Кольцо \"M\"\\x\r\ny\tz]\r\nOD = 27.69\r\nID = 14.10\r\n"
+  ASSERT_TRUE(common::WriteFileBytes(lib, common::Utf8ToCp1251("[Кольцо \"M\"\\x\r\ny\tz]\r\nOD = 27.69\r\nID = 14.10\r\n"
                                                "H  = 11.99\r\nAe = 65.4\r\nle = 63.5\r\n\r\n"))
                   .ok());
-  const std::string p = Project("odd.sav", [](DesignRecord& r) { r[Field::core] = "кольцо"; });
+  const std::string p = Project("odd.sav", [](record::DesignRecord& r) { r[record::Field::core] = "кольцо"; });
 
   CliResult text = RunWith({"--lib", lib.string(), p});
   ASSERT_EQ(text.status, kCliDone) << text.err;
@@ -454,7 +455,7 @@ TEST_F(CliFiles, JsonValuesAreTheRunsOwnNumbers) {
   HeadlessRun run;
   ASSERT_TRUE(RunProject(kExample, kLibrary, {}, run).message.empty());
   ASSERT_TRUE(run.outcome.solution.ok());
-  const DesignResult& r = run.outcome.solution.result();
+  const calc::DesignResult& r = run.outcome.solution.result();
   const auto number = [](const JsonValue& n) {
     EXPECT_EQ(n.kind, JsonValue::Number) << n.text;
     return std::strtod(n.text.c_str(), nullptr);
@@ -466,8 +467,8 @@ TEST_F(CliFiles, JsonValuesAreTheRunsOwnNumbers) {
   EXPECT_EQ(number(v.Member("Bpk_T")), r.Bpk);
   EXPECT_EQ(number(v.Member("Kw")), r.Kw);
   EXPECT_EQ(number(v.Member("switch_drop_V")), r.switchDrop);
-  EXPECT_EQ(number(v.Member("continuity").Member("min")), r.At(SupplyPoint::Min).continuity);
-  EXPECT_EQ(number(v.Member("Ipk_A").Member("max")), r.At(SupplyPoint::Max).Ipk);
+  EXPECT_EQ(number(v.Member("continuity").Member("min")), r.At(calc::SupplyPoint::Min).continuity);
+  EXPECT_EQ(number(v.Member("Ipk_A").Member("max")), r.At(calc::SupplyPoint::Max).Ipk);
   EXPECT_EQ(number(v.Member("bus_V").Member("nom")), 290);  // DC: the supply itself
   EXPECT_EQ(v.Member("Cmin_uF").kind, JsonValue::Null);     // no capacitor on DC
   EXPECT_EQ(number(v.Member("primary").Member("wire_mm")), 0.35);
@@ -663,10 +664,10 @@ TEST(CliClampCommand, WorkedExamplesComeOutToTheDigit) {
     EXPECT_EQ(r.err, "");
     auto lines = ParseLines(r.out);
     std::vector<std::string> keys = KeysOf(lines);
-    keys.resize(std::min(keys.size(), ClampFields().size()));
+    keys.resize(std::min(keys.size(), clamper::ClampFields().size()));
     EXPECT_EQ(keys, ClamperKeys());
     EXPECT_EQ(ValuesOf(lines, "clamper.message").size(), c.messages);
-    EXPECT_EQ(lines.size(), ClampFields().size() + c.messages);
+    EXPECT_EQ(lines.size(), clamper::ClampFields().size() + c.messages);
     auto m = ToMap(lines);
     for (const auto& [name, text] : c.expected) EXPECT_EQ(m["clamper." + name], text) << name;
 
@@ -751,4 +752,4 @@ TEST(CliJsonString, EscapesControlsAndRepairsBrokenUtf8) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/record.h"
+#include "record/record.h"
 #include "cli/cli.h"
 #include "project/project_file.h"
 
@@ -25,7 +25,7 @@ struct CliResult {
 inline CliResult RunWith(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   CliResult r;
-  r.status = RunCli(args, out, err);
+  r.status = cli::RunCli(args, out, err);
   r.out = out.str();
   r.err = err.str();
   return r;
@@ -55,14 +55,14 @@ class ProjectFolder : public ::testing::Test {
   // changed by edit.
   template <typename Edit>
   std::string Project(const std::string& name, Edit edit) {
-    DesignRecord r;
-    r[Field::core] = "D 27,69";
+    record::DesignRecord r;
+    r[record::Field::core] = "D 27,69";
     edit(r);
-    EXPECT_TRUE(WriteProjectFile(dir_ / name, r).ok());
+    EXPECT_TRUE(project::WriteProjectFile(dir_ / name, r).ok());
     return (dir_ / name).string();
   }
   std::string Project(const std::string& name) {
-    return Project(name, [](DesignRecord&) {});
+    return Project(name, [](record::DesignRecord&) {});
   }
 
   std::filesystem::path dir_;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace quenmar {
+namespace quenmar::cli {
 
 struct JsonValue {
   enum Kind { Invalid, Null, Bool, Number, String, Array, Object };
@@ -200,4 +200,4 @@ class Reader {
 
 inline JsonValue ParseJson(std::string_view text) { return json_detail::Reader(text).Document(); }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -17,7 +17,7 @@
 #include "cli/tests/cli_test_support.h"
 #include "project/project_file.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -72,7 +72,7 @@ double Rms(const std::vector<double>& v) {
 double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
 // The run's own numbers for the example project.
-DesignResult ExampleResult() {
+calc::DesignResult ExampleResult() {
   HeadlessRun run;
   EXPECT_EQ(RunProject(kExample, kLibrary, {}, run).message, "");
   EXPECT_TRUE(run.outcome.solution.ok());
@@ -94,8 +94,8 @@ TEST(WaveformsCommand, ExampleProjectMatchesTheRunsNumbers) {
   EXPECT_EQ(lines[0], "t_us,i1_A,i21_A,i22_A,B_T");  // two outputs in the example
   const auto c = Columns({lines.begin() + 1, lines.end()}, 5);
 
-  const DesignResult run = ExampleResult();
-  const OperatingPoint& p = run.At(SupplyPoint::Min);
+  const calc::DesignResult run = ExampleResult();
+  const calc::OperatingPoint& p = run.At(calc::SupplyPoint::Min);
   EXPECT_EQ(c[0].front(), 0.0);
   EXPECT_DOUBLE_EQ(c[0][1], 0.01);  // 10 us period / 1000
   EXPECT_DOUBLE_EQ(c[0].back(), 9.99);
@@ -109,16 +109,16 @@ TEST(WaveformsCommand, ExampleProjectMatchesTheRunsNumbers) {
 }
 
 TEST(WaveformsCommand, PointAndSamplesChooseWhatIsSampled) {
-  const DesignResult run = ExampleResult();
+  const calc::DesignResult run = ExampleResult();
   struct Case {
     std::vector<std::string> options;
-    SupplyPoint point;
+    calc::SupplyPoint point;
     std::size_t samples;
   };
   const Case cases[] = {
-      {{"--point", "nom"}, SupplyPoint::Nom, 1000},
-      {{"--point=max", "--samples", "4000"}, SupplyPoint::Max, 4000},
-      {{"--samples=2", "--point", "min"}, SupplyPoint::Min, 2},
+      {{"--point", "nom"}, calc::SupplyPoint::Nom, 1000},
+      {{"--point=max", "--samples", "4000"}, calc::SupplyPoint::Max, 4000},
+      {{"--samples=2", "--point", "min"}, calc::SupplyPoint::Min, 2},
   };
   for (const Case& k : cases) {
     std::vector<std::string> args{"waveforms", "--lib", kLibrary};
@@ -130,7 +130,7 @@ TEST(WaveformsCommand, PointAndSamplesChooseWhatIsSampled) {
     ASSERT_EQ(lines.size(), k.samples + 1) << k.options[0];
     if (k.samples < 1000) continue;
     const auto c = Columns({lines.begin() + 1, lines.end()}, 5);
-    const OperatingPoint& p = run.At(k.point);
+    const calc::OperatingPoint& p = run.At(k.point);
     EXPECT_NEAR(Rms(c[1]), p.I1rms, 0.005 * p.I1rms) << k.options[0];
     EXPECT_NEAR(Max(c[1]), p.Ipk, 0.005 * p.Ipk) << k.options[0];
   }
@@ -138,12 +138,12 @@ TEST(WaveformsCommand, PointAndSamplesChooseWhatIsSampled) {
 
 // Only the secondaries in use get a column, named by their row.
 TEST_F(PlotCommandFiles, ColumnsOfUnusedSecondariesAreLeftOut) {
-  const std::string project = Project("rows.sav", [](DesignRecord& r) {
-    r[Field::U22] = "";
-    r[Field::I22] = "";
-    r[Field::U24] = "5";
-    r[Field::I24] = "0.1";
-    r[Field::Ud4] = "0.4";
+  const std::string project = Project("rows.sav", [](record::DesignRecord& r) {
+    r[record::Field::U22] = "";
+    r[record::Field::I22] = "";
+    r[record::Field::U24] = "5";
+    r[record::Field::I24] = "0.1";
+    r[record::Field::Ud4] = "0.4";
   });
   const CliResult r = RunWith({"waveforms", "--samples", "10", "--lib", kLibrary, project});
   ASSERT_EQ(r.status, kCliDone) << r.err;
@@ -187,10 +187,10 @@ TEST(PlotCommands, WrongArgumentsAreRefused) {
 // A design that stops: status 1, the run's own message, no CSV.
 TEST_F(PlotCommandFiles, StoppedDesignGivesItsMessage) {
   // 125u Kool Mu on a small ring: the field strength leaves the material's curve.
-  const std::string project = Project("stop.sav", [](DesignRecord& r) {
-    r[Field::mater] = "125u Kool Mu";
-    r[Field::core] = "D 17,27";
-    r[Field::I21] = "6";
+  const std::string project = Project("stop.sav", [](record::DesignRecord& r) {
+    r[record::Field::mater] = "125u Kool Mu";
+    r[record::Field::core] = "D 17,27";
+    r[record::Field::I21] = "6";
   });
   for (const char* command : {"waveforms", "curves"}) {
     const CliResult r = RunWith({command, "--lib", kLibrary, project});
@@ -229,7 +229,7 @@ TEST(CurvesCommand, BothCurvesOfTheExampleInTwoBlocks) {
   EXPECT_EQ(first[0], "10");
   EXPECT_NEAR(Number(first[1]), 0.9995, 1e-12);
   EXPECT_EQ(first[2], "curve");
-  const DesignResult run = ExampleResult();
+  const calc::DesignResult run = ExampleResult();
   const auto operating = Split(rollOff.back());
   ASSERT_EQ(operating.size(), 3u);
   EXPECT_EQ(operating[2], "operating");
@@ -259,4 +259,4 @@ TEST(CurvesCommand, CurveOptionPrintsOneBlock) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::cli

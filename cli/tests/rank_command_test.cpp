@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/calculation.h"
+#include "present/calculation.h"
 #include "cli/cli.h"
 #include "cli/tests/cli_test_support.h"
 #include "cli/tests/json_reader.h"
@@ -19,7 +19,7 @@
 #include "picker/core_picker.h"
 #include "project/project_file.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,12 +33,12 @@ using test::CliResult;
 CliResult Rank(std::vector<std::string> args) { return test::RunCommand("rank", std::move(args)); }
 
 // The picker's own ranking of the shipped example.
-Ranking ExampleRanking(const PickerSettings& settings, const CalcOptions& options = {}) {
-  DesignRecord record;
-  EXPECT_TRUE(ReadProjectFile(kExample, record));
-  CCoreLibrary library{fs::path(kLibrary)};
+picker::Ranking ExampleRanking(const picker::PickerSettings& settings, const calc::CalcOptions& options = {}) {
+  record::DesignRecord record;
+  EXPECT_TRUE(project::ReadProjectFile(kExample, record));
+  cores::CoreLibrary library{fs::path(kLibrary)};
   EXPECT_TRUE(library.Load());
-  return RankCores(ReadDesignInputs(record, options), SweepCores(library), settings);
+  return picker::RankCores(record::ReadDesignInputs(record, options), picker::SweepCores(library), settings);
 }
 
 double NumberOf(const JsonValue& v) {
@@ -64,8 +64,8 @@ TEST(RankCommand, JsonHoldsTheCountsAndEveryFeasibleCandidateInOrder) {
             (std::vector<std::string>{"evaluated", "feasible", "rejected", "skipped", "candidates"}));
   EXPECT_EQ(KeysOf(doc.Member("rejected")), (std::vector<std::string>{"stopped", "fill", "rise"}));
 
-  const Ranking expected = ExampleRanking({});
-  const RankCounts& n = expected.counts;
+  const picker::Ranking expected = ExampleRanking({});
+  const picker::RankCounts& n = expected.counts;
   EXPECT_EQ(doc.Member("evaluated").text, "2925");  // 65 cores x 15 materials x 3 stacks
   EXPECT_EQ(doc.Member("feasible").text, std::to_string(n.feasible));
   EXPECT_EQ(doc.Member("rejected").Member("stopped").text, std::to_string(n.stopped));
@@ -81,7 +81,7 @@ TEST(RankCommand, JsonHoldsTheCountsAndEveryFeasibleCandidateInOrder) {
                                       "core_rise_K"};
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const JsonValue& j = candidates[i];
-    const Candidate& c = expected.candidates[i];
+    const picker::Candidate& c = expected.candidates[i];
     ASSERT_EQ(KeysOf(j), keys) << i;
     EXPECT_EQ(j.Member("core").text, c.core) << i;
     EXPECT_EQ(j.Member("material").text, c.materialName()) << i;
@@ -102,13 +102,13 @@ TEST(RankCommand, JsonHoldsTheCountsAndEveryFeasibleCandidateInOrder) {
 TEST(RankCommand, OptionsReachTheSweep) {
   struct Case {
     std::vector<std::string> options;
-    PickerSettings settings;
-    CalcOptions calc;
+    picker::PickerSettings settings;
+    calc::CalcOptions calc;
   };
-  PickerSettings loss;
-  loss.key = RankKey::Loss;
-  PickerSettings fill;
-  fill.key = RankKey::Fill;
+  picker::PickerSettings loss;
+  loss.key = picker::RankKey::Loss;
+  picker::PickerSettings fill;
+  fill.key = picker::RankKey::Fill;
   fill.maxStack = 1;
   fill.maxRise = 12.5;
   const Case cases[] = {
@@ -122,7 +122,7 @@ TEST(RankCommand, OptionsReachTheSweep) {
     const CliResult r = Rank(args);
     ASSERT_EQ(r.status, kCliDone) << r.err;
     const JsonValue doc = ParseJson(r.out);
-    const Ranking expected = ExampleRanking(c.settings, c.calc);
+    const picker::Ranking expected = ExampleRanking(c.settings, c.calc);
     EXPECT_EQ(doc.Member("evaluated").text, std::to_string(expected.counts.evaluated)) << c.options[0];
     const std::vector<JsonValue>& got = doc.Member("candidates").items;
     ASSERT_EQ(got.size(), expected.candidates.size()) << c.options[0];
@@ -134,7 +134,7 @@ TEST(RankCommand, OptionsReachTheSweep) {
 }
 
 TEST(RankCommand, TopCutsTheListAndTheTableShowsTwentyByDefault) {
-  const Ranking expected = ExampleRanking({});
+  const picker::Ranking expected = ExampleRanking({});
   const CliResult json = Rank({"--json", "--top", "3", "--lib", kLibrary, kExample});
   ASSERT_EQ(json.status, kCliDone) << json.err;
   const JsonValue doc = ParseJson(json.out);
@@ -189,11 +189,11 @@ class RankFiles : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // The shipped example with one field changed.
-  std::string Example(const std::string& name, Field field, const std::string& text) {
-    DesignRecord r;
-    EXPECT_TRUE(ReadProjectFile(kExample, r));
+  std::string Example(const std::string& name, record::Field field, const std::string& text) {
+    record::DesignRecord r;
+    EXPECT_TRUE(project::ReadProjectFile(kExample, r));
     r[field] = text;
-    EXPECT_TRUE(WriteProjectFile(dir_ / name, r).ok());
+    EXPECT_TRUE(project::WriteProjectFile(dir_ / name, r).ok());
     return (dir_ / name).string();
   }
 
@@ -202,7 +202,7 @@ class RankFiles : public ::testing::Test {
 
 TEST_F(RankFiles, AStoppedDesignStillRanksEveryCandidate) {
   // The example on D 4,19 stops by the field strength when calculated as it is.
-  const std::string project = Example("small.sav", Field::core, "D 4,19");
+  const std::string project = Example("small.sav", record::Field::core, "D 4,19");
   std::ostringstream out, err;
   EXPECT_EQ(RunCli(std::vector<std::string>{"--lib", kLibrary, project}, out, err), kCliStopped);
   const CliResult r = Rank({"--json", "--lib", kLibrary, project});
@@ -212,7 +212,7 @@ TEST_F(RankFiles, AStoppedDesignStillRanksEveryCandidate) {
 
 TEST_F(RankFiles, NoFeasibleCandidateIsNoFailure) {
   // 0 kHz stops every run.
-  const std::string project = Example("still.sav", Field::F, "0");
+  const std::string project = Example("still.sav", record::Field::F, "0");
   const CliResult json = Rank({"--json", "--lib", kLibrary, project});
   ASSERT_EQ(json.status, kCliDone) << json.err;
   const JsonValue doc = ParseJson(json.out);
@@ -225,7 +225,7 @@ TEST_F(RankFiles, NoFeasibleCandidateIsNoFailure) {
 }
 
 TEST_F(RankFiles, NonRingCoresAreSkippedAndCounted) {
-  CCoreLibrary library(dir_ / "lib.txt");
+  cores::CoreLibrary library(dir_ / "lib.txt");
   ASSERT_TRUE(library.AddCore({"D 23,70", "23.7", "13.3", "8.39", "33.2", "56.7"}).ok());
   ASSERT_TRUE(library.AddCore({"Flat", "23.7", "13.3", "0", "33.2", "56.7"}).ok());
   ASSERT_TRUE(library.AddCore({"Inside out", "13.3", "23.7", "8.39", "33.2", "56.7"}).ok());
@@ -282,4 +282,4 @@ TEST(RankCommand, HelpAndTheProgramsUsageShowTheCommand) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::cli

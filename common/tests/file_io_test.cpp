@@ -22,7 +22,7 @@
 
 #include "common/tests/run_as_nobody.h"
 
-namespace quenmar {
+namespace quenmar::common {
 namespace {
 
 namespace fs = std::filesystem;
@@ -392,4 +392,4 @@ TEST_F(FileFixture, MovingAsideTakesTheFirstFreeNameAndNeverReplacesAFile) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::common

@@ -12,7 +12,7 @@
 #include "common/file_io.h"
 #include "common/tests/system_call_faults.h"
 
-namespace quenmar {
+namespace quenmar::common {
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,4 +125,4 @@ TEST_F(SafeWrite, AFailureAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::common

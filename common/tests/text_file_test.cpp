@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quenmar {
+namespace quenmar::common {
 namespace {
 
 std::string AllBytes() {
@@ -135,4 +135,4 @@ TEST(CaseFolding, PrefixTestIgnoresCase) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::common

@@ -8,7 +8,7 @@
 
 #include "calc/ring.h"
 
-namespace quenmar {
+namespace quenmar::cores {
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,8 +33,8 @@ std::string WithLfOnly(std::string s) {
   return out;
 }
 
-CCoreLibrary LibraryOf(std::string text) {
-  CCoreLibrary lib;
+CoreLibrary LibraryOf(std::string text) {
+  CoreLibrary lib;
   lib.SetText(std::move(text));
   return lib;
 }
@@ -52,7 +52,7 @@ class LibraryFile : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
   std::string FileBytes() {
-    const Result<std::string, FileError> bytes = ReadFileBytes(file_);
+    const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_);
     return bytes ? *bytes : "<missing>";
   }
   fs::path dir_, file_;
@@ -121,7 +121,7 @@ TEST(CoreLookup, FindsTheRecordByItsHeaderAndTheKeyAtTheStartOfALine) {
       {"", "OD", ""},
   };
   for (bool lfOnly : {false, true}) {
-    CCoreLibrary lib = LibraryOf(lfOnly ? WithLfOnly(LookupFixture()) : LookupFixture());
+    CoreLibrary lib = LibraryOf(lfOnly ? WithLfOnly(LookupFixture()) : LookupFixture());
     for (const Case& c : cases)
       EXPECT_EQ(lib.GetValue(c.name, c.key), c.value)
           << c.name << " / " << c.key << (lfOnly ? " (LF only)" : " (CR LF)");
@@ -129,14 +129,14 @@ TEST(CoreLookup, FindsTheRecordByItsHeaderAndTheKeyAtTheStartOfALine) {
 }
 
 TEST(CoreLookup, StopsAtNulAndAtTheNextHeaderLine) {
-  CCoreLibrary lib = LibraryOf("[A]\r\nOD = 5\0 7\r\n  [B]\r\nID = 3\r\n"s);
+  CoreLibrary lib = LibraryOf("[A]\r\nOD = 5\0 7\r\n  [B]\r\nID = 3\r\n"s);
   EXPECT_EQ(lib.GetValue("A", "OD"), "5");
   EXPECT_EQ(lib.GetValue("A", "ID"), "");  // "ID" belongs to B
   EXPECT_EQ(lib.GetValue("B", "ID"), "3");
 }
 
 TEST_F(LibraryFile, LoadsTheShippedLibrary) {
-  CCoreLibrary lib(fs::path(QUENMAR_DATA_DIR) / kLibraryFileName);
+  CoreLibrary lib(fs::path(QUENMAR_DATA_DIR) / kLibraryFileName);
   ASSERT_TRUE(lib.Load());
   Names names = lib.GetNames();
   ASSERT_EQ(names.size(), 65u);
@@ -149,25 +149,25 @@ TEST_F(LibraryFile, LoadsTheShippedLibrary) {
 }
 
 TEST_F(LibraryFile, ShippedCoresAreTypedOnce) {
-  CCoreLibrary lib(fs::path(QUENMAR_DATA_DIR) / kLibraryFileName);
+  CoreLibrary lib(fs::path(QUENMAR_DATA_DIR) / kLibraryFileName);
   ASSERT_TRUE(lib.Load());
   ASSERT_EQ(lib.Cores().size(), 65u);
   const LibraryCore* core = lib.Find("D 27,69");
   ASSERT_NE(core, nullptr);
   // The catalogue figures of the ring, as the file gives them [mm, mm2].
-  EXPECT_EQ(core->dims, (CoreDimensions{27.69, 14.10, 11.99, 65.4, 63.5}));
+  EXPECT_EQ(core->dims, (calc::CoreDimensions{27.69, 14.10, 11.99, 65.4, 63.5}));
   EXPECT_EQ(core->text[0], "27.69");
   // Every shipped core is a ring the picker and the winding analysis can use.
-  for (const LibraryCore& c : lib.Cores()) EXPECT_TRUE(IsRing(c.dims)) << c.name;
+  for (const LibraryCore& c : lib.Cores()) EXPECT_TRUE(calc::IsRing(c.dims)) << c.name;
 }
 
 TEST(CoreTypes, FollowEveryEditAndTheNumberRule) {
-  CCoreLibrary lib = LibraryOf(Record("A", "10,5", "5", "x", "", "7") + Record("A", "1", "1", "1", "1", "1"));
+  CoreLibrary lib = LibraryOf(Record("A", "10,5", "5", "x", "", "7") + Record("A", "1", "1", "1", "1", "1"));
   ASSERT_EQ(lib.Cores().size(), 2u);
   // A decimal comma reads as a point; a text that is no number, or none, is 0.
-  EXPECT_EQ(lib.Find("A")->dims, (CoreDimensions{10.5, 5, 0, 0, 7}));
+  EXPECT_EQ(lib.Find("A")->dims, (calc::CoreDimensions{10.5, 5, 0, 0, 7}));
   EXPECT_EQ(lib.Find("A"), &lib.Cores().front());  // the first of a repeated name
-  EXPECT_FALSE(IsRing(lib.Find("A")->dims));
+  EXPECT_FALSE(calc::IsRing(lib.Find("A")->dims));
 
   ASSERT_TRUE(lib.AddCore({"B", "20", "10", "5", "30", "40"}).ok());
   ASSERT_NE(lib.Find("B"), nullptr);
@@ -194,7 +194,7 @@ TEST(CoreTypes, NewCoreMustBeARing) {
       {{"K", "inf", "10", "5", "30", "40"}, "OD"},
   };
   for (const Case& c : cases) {
-    const Status<LibraryError> s = CheckNewCoreData(c.core);
+    const common::Status<LibraryError> s = CheckNewCoreData(c.core);
     EXPECT_EQ(s.ok(), c.refused == nullptr) << c.core.OD << " " << c.core.ID;
     if (!s.ok() && c.refused) {
       EXPECT_EQ(s.failure().reason, LibraryError::NotPhysical);
@@ -207,37 +207,37 @@ TEST(CoreTypes, NewCoreMustBeARing) {
 TEST(CoreSelection, CopiesTheChosenCoreIntoTheDesign) {
   std::string text;
   for (const char* name : {"G", "F", "E", "D", "C", "B", "A"}) text += Record(name, "9", "4,5", "3", "8", "20");
-  const CCoreLibrary lib = LibraryOf(text);
-  DesignRecord r;
-  r[Field::coreToSelect] = "c";
+  const CoreLibrary lib = LibraryOf(text);
+  record::DesignRecord r;
+  r[record::Field::coreToSelect] = "c";
   const auto chosen = SelectProjectCore(lib, r);
   ASSERT_TRUE(chosen.ok());
   EXPECT_EQ(*chosen, 2u);  // "C" in the sorted list A ... G, by its beginning, ignoring case
-  EXPECT_EQ(r[Field::core], "C");
-  EXPECT_EQ(r[Field::ID], "4.5");
+  EXPECT_EQ(r[record::Field::core], "C");
+  EXPECT_EQ(r[record::Field::ID], "4.5");
 
-  r[Field::coreToSelect] = "Z";  // not there: the seventh entry
+  r[record::Field::coreToSelect] = "Z";  // not there: the seventh entry
   ASSERT_TRUE(SelectProjectCore(lib, r).ok());
-  EXPECT_EQ(r[Field::core], "G");
+  EXPECT_EQ(r[record::Field::core], "G");
 
-  const CCoreLibrary six = LibraryOf(Record("A", "9", "4", "3", "8", "20"));
-  DesignRecord untouched;
-  untouched[Field::coreToSelect] = "Z";
+  const CoreLibrary six = LibraryOf(Record("A", "9", "4", "3", "8", "20"));
+  record::DesignRecord untouched;
+  untouched[record::Field::coreToSelect] = "Z";
   const auto none = SelectProjectCore(six, untouched);
   ASSERT_FALSE(none.ok());
   EXPECT_EQ(none.failure().reason, LibraryError::NothingToSelect);
   EXPECT_EQ(untouched, [] {
-    DesignRecord d;
-    d[Field::coreToSelect] = "Z";
+    record::DesignRecord d;
+    d[record::Field::coreToSelect] = "Z";
     return d;
   }());
 }
 
 TEST_F(LibraryFile, MissingFileLeavesAnEmptyLibraryAndTheFirstAdditionCreatesIt) {
-  CCoreLibrary lib(file_);
-  const Status<FileError> loaded = lib.Load();
+  CoreLibrary lib(file_);
+  const common::Status<common::FileError> loaded = lib.Load();
   ASSERT_FALSE(loaded);
-  EXPECT_EQ(loaded.failure().reason, FileError::Missing);
+  EXPECT_EQ(loaded.failure().reason, common::FileError::Missing);
   EXPECT_TRUE(lib.Text().empty());
   EXPECT_TRUE(lib.GetNames().empty());
 
@@ -249,7 +249,7 @@ TEST_F(LibraryFile, MissingFileLeavesAnEmptyLibraryAndTheFirstAdditionCreatesIt)
             "20x12x6,5]\r\nOD = 20\r\nID = 12\r\nH  = 6,5\r\nAe = 24,6\r\n"
             "le = 48,1\r\n\r\n");
 
-  CCoreLibrary again(file_);
+  CoreLibrary again(file_);
   ASSERT_TRUE(again.Load());
   EXPECT_EQ(again.GetNames(), Names{"К20x12x6,5"});
   EXPECT_EQ(again.GetValue("К20x12x6,5", "Ae"), "24.6");
@@ -263,9 +263,9 @@ TEST_F(LibraryFile, LoadAndSaveKeepEveryByteIncludingThoseAfterANul) {
   bytes += '\0';
   for (int b = 1; b < 256; ++b) bytes.push_back(static_cast<char>(b));
   bytes += Record("T20", "5.3", "2.2", "1.8", "2.3", "13");
-  { ASSERT_TRUE(WriteFileBytes(file_, bytes)); }
+  { ASSERT_TRUE(common::WriteFileBytes(file_, bytes)); }
 
-  CCoreLibrary lib(file_);
+  CoreLibrary lib(file_);
   ASSERT_TRUE(lib.Load());
   ASSERT_TRUE(lib.Save());
   EXPECT_EQ(FileBytes(), bytes);
@@ -275,7 +275,7 @@ TEST_F(LibraryFile, AddAndRemoveEditTheTextAndSaveWritesIt) {
   const std::string a = Record("A", "1", "1", "1", "1", "1");
   const std::string b = Record("B", "2", "2", "2", "2", "2");
   const std::string c = Record("C", "3", "3", "3", "3", "3");
-  CCoreLibrary lib(file_);
+  CoreLibrary lib(file_);
   lib.SetText(a + b + c);
 
   lib.RemoveCore("B");
@@ -294,18 +294,18 @@ TEST_F(LibraryFile, AddAndRemoveEditTheTextAndSaveWritesIt) {
 TEST(CoreEditing, RemovalTakesTheFirstOfDuplicatesAndTheWholeRecord) {
   const std::string first = "[Dup]\r\nOD = 1\r\nle = 4 [mm]\r\n\r\n";  // "[" inside a value
   const std::string second = "[Dup]\r\nOD = 2\r\n\r\n";
-  CCoreLibrary lib = LibraryOf(first + second);
+  CoreLibrary lib = LibraryOf(first + second);
   lib.RemoveCore("Dup");
   EXPECT_EQ(lib.Text(), second);
   EXPECT_EQ(lib.GetValue("Dup", "OD"), "2");
 
-  CCoreLibrary dangling = LibraryOf("[A]\r\nOD = 1\r\n[Broken\r\nOD = 2\r\n");
+  CoreLibrary dangling = LibraryOf("[A]\r\nOD = 1\r\n[Broken\r\nOD = 2\r\n");
   dangling.RemoveCore("");  // the entry of a "[" without "]"
   EXPECT_EQ(dangling.Text(), "[A]\r\nOD = 1\r\n");
 }
 
 TEST(CoreEditing, AdditionStartsItsHeaderOnANewLine) {
-  CCoreLibrary lib = LibraryOf("[A]\r\nle = 5");  // edited by hand, no final line end
+  CoreLibrary lib = LibraryOf("[A]\r\nle = 5");  // edited by hand, no final line end
   ASSERT_TRUE(lib.AddCore({"B", "1", "2", "3", "4", "6"}).ok());
   EXPECT_EQ(lib.GetValue("A", "le"), "5");
   EXPECT_EQ(lib.GetValue("B", "le"), "6");
@@ -328,20 +328,20 @@ TEST(CoreEditing, AdditionRefusesNamesAndValuesThatWouldBreakTheFile) {
   };
   const std::string before = Record("A", "1", "1", "1", "1", "1");
   for (const CoreRecord& r : refused) {
-    CCoreLibrary lib = LibraryOf(before);
+    CoreLibrary lib = LibraryOf(before);
     EXPECT_FALSE(lib.AddCore(r).ok()) << r.name << " " << r.OD << " " << r.ID;
     EXPECT_EQ(lib.Text(), before);
   }
   // A "]" in a value does not split anything and is kept as typed.
-  CCoreLibrary lib = LibraryOf(before);
+  CoreLibrary lib = LibraryOf(before);
   EXPECT_TRUE(lib.AddCore(with(&CoreRecord::le, "5]")).ok());
   EXPECT_EQ(lib.GetValue("K1", "le"), "5]");
 }
 
 TEST_F(LibraryFile, FailedSaveIsReportedAndKeepsTheChange) {
-  CCoreLibrary lib(dir_ / "missing folder" / kLibraryFileName);
+  CoreLibrary lib(dir_ / "missing folder" / kLibraryFileName);
   ASSERT_TRUE(lib.AddCore({"K1", "1", "2", "3", "4", "5"}).ok());
-  const Status<FileError> s = lib.Save();
+  const common::Status<common::FileError> s = lib.Save();
   ASSERT_FALSE(s);
   EXPECT_EQ(s.failure().subject, (dir_ / "missing folder" / kLibraryFileName).string());
   EXPECT_EQ(lib.GetNames(), Names{"K1"});
@@ -373,4 +373,4 @@ TEST(CoreList, SavedCoreIsTheFirstEntryBeginningWithItsNameElseTheSeventh) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::cores

@@ -14,7 +14,7 @@
 #include "cores/core_library.h"
 #include "cores/library_messages.h"
 
-namespace quenmar {
+namespace quenmar::cores {
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,7 +45,7 @@ class LibraryGuard : public ::testing::Test {
   }
   // Another program (or the user) writing the file.
   void PutFile(const std::string& bytes) {
-    const Status<FileError> s = WriteFileBytes(file_, bytes);
+    const common::Status<common::FileError> s = common::WriteFileBytes(file_, bytes);
     ASSERT_TRUE(s) << Message(s.failure());
   }
   void MakeUnreadable() {  // a link in a circle: no user reads it, root included
@@ -53,7 +53,7 @@ class LibraryGuard : public ::testing::Test {
     fs::create_symlink(kLibraryFileName, file_);
   }
   std::string FileBytes() {
-    const Result<std::string, FileError> bytes = ReadFileBytes(file_);
+    const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_);
     return bytes ? *bytes : "<unreadable>";
   }
   fs::path dir_, file_;
@@ -62,22 +62,22 @@ class LibraryGuard : public ::testing::Test {
 TEST_F(LibraryGuard, LoadTellsMissingFromUnreadableAndLeavesTheLibraryEmpty) {
   struct Scene {
     const char* what;
-    FileError reason;
+    common::FileError reason;
     std::error_code system;
   };
   const Scene scenes[] = {
-      {"missing", FileError::Missing, std::make_error_code(std::errc::no_such_file_or_directory)},
-      {"a folder in its place", FileError::NotPlainFile, std::make_error_code(std::errc::is_a_directory)},
-      {"a link in a circle", FileError::Unreadable, std::make_error_code(std::errc::too_many_symbolic_link_levels)},
+      {"missing", common::FileError::Missing, std::make_error_code(std::errc::no_such_file_or_directory)},
+      {"a folder in its place", common::FileError::NotPlainFile, std::make_error_code(std::errc::is_a_directory)},
+      {"a link in a circle", common::FileError::Unreadable, std::make_error_code(std::errc::too_many_symbolic_link_levels)},
   };
   for (const Scene& s : scenes) {
     SCOPED_TRACE(s.what);
     fs::remove_all(file_);
-    if (s.reason == FileError::NotPlainFile) fs::create_directories(file_);
-    if (s.reason == FileError::Unreadable) MakeUnreadable();
-    CCoreLibrary lib(file_);
+    if (s.reason == common::FileError::NotPlainFile) fs::create_directories(file_);
+    if (s.reason == common::FileError::Unreadable) MakeUnreadable();
+    CoreLibrary lib(file_);
     lib.SetText("left over");
-    const Status<FileError> loaded = lib.Load();
+    const common::Status<common::FileError> loaded = lib.Load();
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.failure().reason, s.reason);
     EXPECT_EQ(loaded.failure().system, s.system);
@@ -91,16 +91,16 @@ TEST_F(LibraryGuard, LibraryWithoutReadPermissionIsUnreadableAndNeverWrittenOver
   const std::string shipped = Record("A", "1") + Record("B", "2");
   PutFile(shipped);
   fs::permissions(file_, fs::perms::owner_write);  // 0200: writable, not readable
-  CCoreLibrary lib(file_);
-  const Status<FileError> loaded = lib.Load();
+  CoreLibrary lib(file_);
+  const common::Status<common::FileError> loaded = lib.Load();
   ASSERT_FALSE(loaded);
-  EXPECT_EQ(loaded.failure().reason, FileError::Unreadable);
+  EXPECT_EQ(loaded.failure().reason, common::FileError::Unreadable);
   EXPECT_EQ(loaded.failure().system, std::errc::permission_denied);
 
   ASSERT_TRUE(lib.AddCore(Core("K1")).ok());
-  const Result<bool, FileError> changed = lib.FileChangedOnDisk();
+  const common::Result<bool, common::FileError> changed = lib.FileChangedOnDisk();
   ASSERT_FALSE(changed);  // no save may follow
-  EXPECT_EQ(changed.failure().reason, FileError::Unreadable);
+  EXPECT_EQ(changed.failure().reason, common::FileError::Unreadable);
   fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(FileBytes(), shipped);
 }
@@ -126,20 +126,20 @@ TEST_F(LibraryGuard, ChangeOnDiskIsSeenUntilTheLibraryIsSavedOrReloaded) {
     SCOPED_TRACE(c.what);
     fs::remove(file_);
     if (c.existsAtLoad) PutFile(ab);
-    CCoreLibrary lib(file_);
+    CoreLibrary lib(file_);
     (void)lib.Load();
     if (c.onDisk == "-")
       fs::remove(file_);
     else if (c.onDisk != ab || !c.existsAtLoad)
       PutFile(c.onDisk);
-    const Result<bool, FileError> changed = lib.FileChangedOnDisk();
+    const common::Result<bool, common::FileError> changed = lib.FileChangedOnDisk();
     ASSERT_TRUE(changed) << Message(changed.failure());
     EXPECT_EQ(*changed, c.changed);
   }
 
   // Unreadable at load, then readable: the library was never read from it.
   MakeUnreadable();
-  CCoreLibrary unread(file_);
+  CoreLibrary unread(file_);
   ASSERT_FALSE(unread.Load());
   fs::remove(file_);
   PutFile(ab);
@@ -152,14 +152,14 @@ TEST_F(LibraryGuard, ChangeOnDiskIsSeenUntilTheLibraryIsSavedOrReloaded) {
 
   // Unreadable now: no answer, hence no save.
   MakeUnreadable();
-  const Result<bool, FileError> now = unread.FileChangedOnDisk();
+  const common::Result<bool, common::FileError> now = unread.FileChangedOnDisk();
   ASSERT_FALSE(now);
-  EXPECT_EQ(now.failure().reason, FileError::Unreadable);
+  EXPECT_EQ(now.failure().reason, common::FileError::Unreadable);
 }
 
 TEST_F(LibraryGuard, ReloadAppliesTheUnsavedChangesToTheFileAsItIsNow) {
   PutFile(Record("A", "1") + Record("B", "2") + Record("C", "3"));
-  CCoreLibrary lib(file_);
+  CoreLibrary lib(file_);
   ASSERT_TRUE(lib.Load());
   ASSERT_TRUE(lib.AddCore(Core("K1")).ok());
   ASSERT_TRUE(lib.Save());  // saved: not applied again by a reload
@@ -189,14 +189,14 @@ TEST_F(LibraryGuard, ReloadAppliesTheUnsavedChangesToTheFileAsItIsNow) {
 
 TEST_F(LibraryGuard, FailedReloadChangesNothing) {
   PutFile(Record("A", "1"));
-  CCoreLibrary lib(file_);
+  CoreLibrary lib(file_);
   ASSERT_TRUE(lib.Load());
   ASSERT_TRUE(lib.AddCore(Core("K1")).ok());
   MakeUnreadable();
   const std::string before = lib.Text();
-  const Status<FileError> reloaded = lib.ReloadKeepingChanges();
+  const common::Status<common::FileError> reloaded = lib.ReloadKeepingChanges();
   ASSERT_FALSE(reloaded);
-  EXPECT_EQ(reloaded.failure().reason, FileError::Unreadable);
+  EXPECT_EQ(reloaded.failure().reason, common::FileError::Unreadable);
   EXPECT_EQ(lib.Text(), before);
   // The change is still unsaved: a reload that works applies it.
   fs::remove(file_);
@@ -228,7 +228,7 @@ TEST_F(LibraryGuard, MessagesNameTheFileAndSayWhatToDo) {
       MakeUnreadable();
     else if (c.onDisk != "-")
       PutFile(c.onDisk);
-    CCoreLibrary lib(file_);
+    CoreLibrary lib(file_);
     const std::string text = LibraryLoadMessage(lib.Load(), lib);
     if (c.parts == std::vector<std::string>{""}) {
       EXPECT_EQ(text, "");
@@ -238,7 +238,7 @@ TEST_F(LibraryGuard, MessagesNameTheFileAndSayWhatToDo) {
   }
 
   MakeUnreadable();
-  CCoreLibrary lib(file_);
+  CoreLibrary lib(file_);
   const std::string notWritten = LibraryNotWrittenMessage(lib.FileChangedOnDisk().failure());
   EXPECT_TRUE(Contains(notWritten, "«" + full + "» не удалось прочитать")) << notWritten;
   EXPECT_TRUE(Contains(notWritten, "Изменение не записано")) << notWritten;
@@ -248,4 +248,4 @@ TEST_F(LibraryGuard, MessagesNameTheFileAndSayWhatToDo) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::cores

@@ -8,7 +8,7 @@
 
 #include "calc/tests/worked_example.h"
 
-namespace quenmar {
+namespace quenmar::curves {
 namespace {
 
 bool Contains(const std::vector<CurvePoint>& points, CurvePoint p) {
@@ -18,11 +18,11 @@ bool Contains(const std::vector<CurvePoint>& points, CurvePoint p) {
 // Every material of the catalogue: the drawn curve is the calculation's.
 class RollOffOfEachMaterial : public testing::TestWithParam<std::size_t> {
  protected:
-  const MaterialEntry& material() const { return Materials()[GetParam()]; }
+  const calc::MaterialEntry& material() const { return calc::Materials()[GetParam()]; }
 };
 
 TEST_P(RollOffOfEachMaterial, PassesThroughTheCataloguePointsAndFollowsTheCalculation) {
-  const MaterialEntry& m = material();
+  const calc::MaterialEntry& m = material();
   const RollOffCurve c = MakeRollOffCurve(m);
   ASSERT_TRUE(c.end);
   ASSERT_FALSE(c.points.empty());
@@ -39,7 +39,7 @@ TEST_P(RollOffOfEachMaterial, PassesThroughTheCataloguePointsAndFollowsTheCalcul
     EXPECT_TRUE(Contains(c.points, p)) << "H = " << p.x;
     EXPECT_TRUE(Contains(c.catalogue, p)) << "H = " << p.x;
     if (p.x < *c.end) {
-      EXPECT_EQ(RollOffFactor(m, p.x), p.y) << "H = " << p.x;
+      EXPECT_EQ(calc::RollOffFactor(m, p.x), p.y) << "H = " << p.x;
     }
     ++onCurve;
   }
@@ -49,14 +49,14 @@ TEST_P(RollOffOfEachMaterial, PassesThroughTheCataloguePointsAndFollowsTheCalcul
   // calculation finds nothing from the end on.
   for (std::size_t i = 1; i < c.points.size(); ++i) EXPECT_LT(c.points[i - 1].x, c.points[i].x);
   for (std::size_t i = 0; i + 1 < c.points.size(); ++i)
-    EXPECT_EQ(RollOffFactor(m, c.points[i].x), c.points[i].y) << "H = " << c.points[i].x;
-  EXPECT_FALSE(RollOffFactor(m, *c.end));
+    EXPECT_EQ(calc::RollOffFactor(m, c.points[i].x), c.points[i].y) << "H = " << c.points[i].x;
+  EXPECT_FALSE(calc::RollOffFactor(m, *c.end));
   // The last segment runs into the end point: just before it, within 1e-6 of it.
-  EXPECT_NEAR(*RollOffFactor(m, *c.end * (1 - 1e-9)), c.points.back().y, 1e-6);
+  EXPECT_NEAR(*calc::RollOffFactor(m, *c.end * (1 - 1e-9)), c.points.back().y, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, RollOffOfEachMaterial,
-                         testing::Range<std::size_t>(0, kMaterialCount),
+                         testing::Range<std::size_t>(0, calc::kMaterialCount),
                          [](const testing::TestParamInfo<std::size_t>& info) {
                            return "material" + std::to_string(info.param);
                          });
@@ -76,7 +76,7 @@ TEST(RollOffCurve, EndsWhereTheCatalogueRunsOut) {
       {12, 6400, 0.596},  // МП60
   };
   for (const Case& c : cases) {
-    const RollOffCurve curve = MakeRollOffCurve(Materials()[c.material]);
+    const RollOffCurve curve = MakeRollOffCurve(calc::Materials()[c.material]);
     ASSERT_TRUE(curve.end) << c.material;
     EXPECT_EQ(*curve.end, c.end) << c.material;
     EXPECT_EQ(curve.points.back(), (CurvePoint{c.end, c.endValue})) << c.material;
@@ -93,15 +93,15 @@ TEST(RollOffCurve, EndsWhereTheCatalogueRunsOut) {
 // permeability pass and the fraction found there, the flux swing and the
 // loss density the run gives.
 TEST(DesignCurves, WorkedExampleOperatingPointsLieOnTheCurves) {
-  const DesignInputs in = test::WorkedExample();
-  const Solution s = Solve(in);
+  const calc::DesignInputs in = test::WorkedExample();
+  const calc::Solution s = calc::Solve(in);
   ASSERT_TRUE(s.ok());
-  const DesignResult& r = s.result();
+  const calc::DesignResult& r = s.result();
   const auto c = MakeDesignCurves(in, r);
   ASSERT_TRUE(c);
   ASSERT_TRUE(c->rollOff.operating);
   EXPECT_EQ(*c->rollOff.operating, (CurvePoint{r.H, r.muRatio}));
-  EXPECT_EQ(RollOffFactor(*in.material, r.H), r.muRatio);
+  EXPECT_EQ(calc::RollOffFactor(*in.material, r.H), r.muRatio);
   EXPECT_LT(r.H, *c->rollOff.end);
 
   ASSERT_TRUE(c->loss.operating);
@@ -113,7 +113,7 @@ TEST(DesignCurves, WorkedExampleOperatingPointsLieOnTheCurves) {
   EXPECT_GE(r.Bac, c->loss.bMin);
   EXPECT_LE(r.Bac, c->loss.bMax);
 
-  DesignInputs noMaterial = in;
+  calc::DesignInputs noMaterial = in;
   noMaterial.material.reset();
   EXPECT_FALSE(MakeDesignCurves(noMaterial, r));
 }
@@ -121,8 +121,8 @@ TEST(DesignCurves, WorkedExampleOperatingPointsLieOnTheCurves) {
 // The power law Pv = a B^b F^c is a straight line of slope b on log-log axes:
 // 60u Kool Mu, b = 2.01; at 1 T and 100 kHz, 193 x 1^2.01 x 100^1.29 = 73376.55 mW/cm3.
 TEST(LossCurve, PowerLawIsAStraightLineOfTheCataloguesSlope) {
-  const MaterialEntry& m = Materials()[8];
-  const LossCurve c = MakeLossCurve(LossFormula::PowerLaw, m, 100);
+  const calc::MaterialEntry& m = calc::Materials()[8];
+  const LossCurve c = MakeLossCurve(calc::LossFormula::PowerLaw, m, 100);
   ASSERT_EQ(c.points.size(), kCurveSamples);
   for (std::size_t i = 1; i < c.points.size(); ++i) {
     const double slope =
@@ -135,19 +135,19 @@ TEST(LossCurve, PowerLawIsAStraightLineOfTheCataloguesSlope) {
 
 // An operating point off the default axes widens them by whole decades.
 TEST(MaterialCurves, AxesWidenByDecadesToHoldTheOperatingPoint) {
-  const MaterialEntry& m = Materials()[8];
+  const calc::MaterialEntry& m = calc::Materials()[8];
   const RollOffCurve low = MakeRollOffCurve(m, CurvePoint{3.0, 1.0});
   EXPECT_EQ(low.hMin, 1.0);
   EXPECT_EQ(low.points.front().x, 1.0);
   const RollOffCurve lower = MakeRollOffCurve(m, CurvePoint{0.05, 1.0});
   EXPECT_NEAR(lower.hMin, 0.01, 1e-15);
 
-  const LossCurve small = MakeLossCurve(LossFormula::PowerLaw, m, 100, CurvePoint{4e-4, 1.0});
+  const LossCurve small = MakeLossCurve(calc::LossFormula::PowerLaw, m, 100, CurvePoint{4e-4, 1.0});
   EXPECT_NEAR(small.bMin, 1e-4, 1e-18);
   EXPECT_EQ(small.bMax, 1.0);
-  const LossCurve large = MakeLossCurve(LossFormula::PowerLaw, m, 100, CurvePoint{2.5, 1.0});
+  const LossCurve large = MakeLossCurve(calc::LossFormula::PowerLaw, m, 100, CurvePoint{2.5, 1.0});
   EXPECT_EQ(large.bMax, 10.0);
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::curves

@@ -10,7 +10,7 @@
 #include "curves/curve_messages.h"
 #include "calc/tests/worked_example.h"
 
-namespace quenmar {
+namespace quenmar::curves {
 namespace {
 
 double SampledRms(const std::vector<double>& v) {
@@ -23,11 +23,11 @@ double SampledMax(const std::vector<double>& v) { return *std::max_element(v.beg
 constexpr std::size_t kSamples = 1000;
 
 // The worked example, solved once, at each supply point.
-class WorkedExampleWaveforms : public testing::TestWithParam<SupplyPoint> {
+class WorkedExampleWaveforms : public testing::TestWithParam<calc::SupplyPoint> {
  protected:
   static void SetUpTestSuite() {
     inputs_ = test::WorkedExample();
-    const Solution s = Solve(inputs_);
+    const calc::Solution s = calc::Solve(inputs_);
     ASSERT_TRUE(s.ok());
     result_ = s.result();
   }
@@ -36,20 +36,20 @@ class WorkedExampleWaveforms : public testing::TestWithParam<SupplyPoint> {
     EXPECT_TRUE(w.ok());
     return *w;
   }
-  const OperatingPoint& point() const { return result_.At(GetParam()); }
+  const calc::OperatingPoint& point() const { return result_.At(GetParam()); }
 
-  static DesignInputs inputs_;
-  static DesignResult result_;
+  static calc::DesignInputs inputs_;
+  static calc::DesignResult result_;
 };
-DesignInputs WorkedExampleWaveforms::inputs_;
-DesignResult WorkedExampleWaveforms::result_;
+calc::DesignInputs WorkedExampleWaveforms::inputs_;
+calc::DesignResult WorkedExampleWaveforms::result_;
 
 // The run's own figures at the point: the primary's rms current and peak,
 // and the peak flux density by the run's formula L1 Ipk / (N1 Ae).
 TEST_P(WorkedExampleWaveforms, PrimaryAndFluxAgreeWithTheRun) {
   const DesignWaveforms w = Make();
   const WaveformSamples s = SampleWaveforms(w, kSamples);
-  const OperatingPoint& p = point();
+  const calc::OperatingPoint& p = point();
 
   EXPECT_DOUBLE_EQ(w.period, 10.0);  // 1 / 100 kHz
   EXPECT_EQ(w.primary.Peak(), p.Ipk);
@@ -76,38 +76,38 @@ TEST_P(WorkedExampleWaveforms, SecondariesCarryTheirLoadCurrentsOnlyInTheOffTime
   for (std::size_t row : {0u, 1u}) {
     ASSERT_TRUE(w.secondaries[row]) << row;
     const Waveform& i2 = *w.secondaries[row];
-    EXPECT_NEAR(i2.Mean(), inputs_.secondaries[row].I, 1e-12) << row;
+    EXPECT_NEAR(i2.Mean(), inputs_.secondaries[row].current, 1e-12) << row;
     EXPECT_EQ(i2.ValueAt(0.5 * onEnd), 0.0) << row;
     // The diode takes over at the switch's turn-off.
     EXPECT_EQ(i2.ValueAt(onEnd), i2.Peak()) << row;
   }
-  for (std::size_t row = 2; row < kSecondaryCount; ++row) EXPECT_FALSE(w.secondaries[row]) << row;
+  for (std::size_t row = 2; row < calc::kSecondaryCount; ++row) EXPECT_FALSE(w.secondaries[row]) << row;
   // The primary stops where the secondaries start.
   EXPECT_EQ(w.primary.ValueAt(onEnd), 0.0);
   EXPECT_GT(w.primary.ValueAt(0.999999 * onEnd), 0.99 * point().Ipk);
 }
 
 INSTANTIATE_TEST_SUITE_P(SupplyPoints, WorkedExampleWaveforms,
-                         testing::Values(SupplyPoint::Min, SupplyPoint::Nom, SupplyPoint::Max));
+                         testing::Values(calc::SupplyPoint::Min, calc::SupplyPoint::Nom, calc::SupplyPoint::Max));
 
 // At minimum supply the secondaries are the run's: its diode peak and rms
 // currents, and half the flux swing is the run's Bac.
 TEST(Waveforms, AtMinimumSupplyTheSecondariesAndFluxSwingAreTheRuns) {
-  const DesignInputs in = test::WorkedExample();
-  const Solution solved = Solve(in);
+  const calc::DesignInputs in = test::WorkedExample();
+  const calc::Solution solved = calc::Solve(in);
   ASSERT_TRUE(solved.ok());
-  const DesignResult& r = solved.result();
-  const auto w = MakeWaveforms(in, r, SupplyPoint::Min);
+  const calc::DesignResult& r = solved.result();
+  const auto w = MakeWaveforms(in, r, calc::SupplyPoint::Min);
   ASSERT_TRUE(w.ok());
   const WaveformSamples s = SampleWaveforms(*w, kSamples);
   for (std::size_t row : {0u, 1u}) {
-    const SecondaryResult& run = r.secondaries[row];
+    const calc::SecondaryResult& run = r.secondaries[row];
     EXPECT_EQ(w->secondaries[row]->Peak(), run.Ipk) << row;
     EXPECT_NEAR(w->secondaries[row]->Rms(), run.Irms, 1e-12 * run.Irms) << row;
     ASSERT_EQ(s.secondaries[row].size(), kSamples);
     EXPECT_NEAR(SampledRms(s.secondaries[row]), run.Irms, 0.005 * run.Irms) << row;
   }
-  for (std::size_t row = 2; row < kSecondaryCount; ++row) EXPECT_TRUE(s.secondaries[row].empty());
+  for (std::size_t row = 2; row < calc::kSecondaryCount; ++row) EXPECT_TRUE(s.secondaries[row].empty());
   EXPECT_EQ(w->flux.Peak(), r.Bpk);
   const double bmin = w->flux.ValueAt(0);
   EXPECT_NEAR(0.5 * (w->flux.Peak() - bmin), r.Bac, 1e-12 * r.Bac);
@@ -116,12 +116,12 @@ TEST(Waveforms, AtMinimumSupplyTheSecondariesAndFluxSwingAreTheRuns) {
 // A design made up by hand: 100 kHz (T = 10 us), D = 0.4, k = 0.5,
 // Ipk = 2 A, L1 = 100 uH, N1 = 10, Ae = 50 mm2, one output of 1 A.
 struct HandDesign {
-  DesignInputs in;
-  DesignResult r;
+  calc::DesignInputs in;
+  calc::DesignResult r;
   HandDesign() {
-    in.F = 100;
-    in.secondaries[0].I = 1;
-    OperatingPoint& p = r.points[0];
+    in.frequency = 100;
+    in.secondaries[0].current = 1;
+    calc::OperatingPoint& p = r.points[0];
     p.duty = 0.4;
     p.continuity = 0.5;
     p.Ipk = 2;
@@ -134,7 +134,7 @@ struct HandDesign {
 
 TEST(Waveforms, HandWorkedDesignHasTheModelsCorners) {
   HandDesign d;
-  const auto w = MakeWaveforms(d.in, d.r, SupplyPoint::Min);
+  const auto w = MakeWaveforms(d.in, d.r, calc::SupplyPoint::Min);
   ASSERT_TRUE(w.ok());
   ASSERT_TRUE(w->secondaries[0]);
   const Waveform* i2 = &*w->secondaries[0];
@@ -169,7 +169,7 @@ TEST(Waveforms, HandWorkedDesignHasTheModelsCorners) {
 
 TEST(Waveforms, SamplesAreEvenlySpacedOverOnePeriod) {
   HandDesign d;
-  const auto w = MakeWaveforms(d.in, d.r, SupplyPoint::Min);
+  const auto w = MakeWaveforms(d.in, d.r, calc::SupplyPoint::Min);
   ASSERT_TRUE(w.ok());
   const WaveformSamples s = SampleWaveforms(*w, 4);
   const std::vector<double> t{0, 2.5, 5, 7.5};  // T / 4 apart; 10 us is the next period
@@ -190,11 +190,11 @@ TEST(Waveforms, NoOffTimeLeftIsAFailureWithAMessage) {
   HandDesign d;
   d.r.points[2].duty = 1;  // maximum supply, made up
   d.r.points[2].Ipk = 1;
-  const auto w = MakeWaveforms(d.in, d.r, SupplyPoint::Max);
+  const auto w = MakeWaveforms(d.in, d.r, calc::SupplyPoint::Max);
   ASSERT_FALSE(w.ok());
   EXPECT_EQ(w.failure().reason, WaveformReason::NoOffTime);
   EXPECT_FALSE(Message(w.failure()).empty());
-  EXPECT_TRUE(MakeWaveforms(d.in, d.r, SupplyPoint::Min).ok());
+  EXPECT_TRUE(MakeWaveforms(d.in, d.r, calc::SupplyPoint::Min).ok());
 }
 
 // A ramp from 0 to V over the whole period: mean V/2 and rms V/sqrt(3) by the
@@ -212,4 +212,4 @@ TEST(WaveformRange, HugeValuesAndLongPeriodsStayFinite) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::curves

@@ -13,11 +13,12 @@
 
 #include "calc/ring.h"
 
-#include "calc/calculation.h"
+#include "present/calculation.h"
+#include "record/design_inputs.h"
 #include "picker/rank_texts.h"
 #include "project/project_file.h"
 
-namespace quenmar {
+namespace quenmar::picker {
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,17 +37,17 @@ std::string Entry(std::string_view name, std::string_view od, std::string_view i
   return r + "\r\n";
 }
 
-CCoreLibrary LibraryOf(const std::string& text) {
-  CCoreLibrary library;
+cores::CoreLibrary LibraryOf(const std::string& text) {
+  cores::CoreLibrary library;
   library.SetText(text);
   return library;
 }
 
 // The shipped example project's inputs, with both check boxes clear.
-DesignInputs ExampleInputs() {
-  DesignRecord record;
-  EXPECT_TRUE(ReadProjectFile(kDataDir / "Example.sav", record));
-  return ReadDesignInputs(record, {});
+calc::DesignInputs ExampleInputs() {
+  record::DesignRecord record;
+  EXPECT_TRUE(project::ReadProjectFile(kDataDir / "Example.sav", record));
+  return record::ReadDesignInputs(record, {});
 }
 
 std::vector<std::string> Names(const Ranking& ranking) {
@@ -98,7 +99,7 @@ class SmallLibrary : public ::testing::Test {
 
   Ranking Rank() { return RankCores(ExampleInputs(), SweepCores(library_), settings_); }
 
-  CCoreLibrary library_;
+  cores::CoreLibrary library_;
   PickerSettings settings_;
 };
 
@@ -175,18 +176,18 @@ TEST_F(SmallLibrary, StacksAndMaterialsComeAsChosen) {
   settings_.materials[0] = true;  // -2 MicroMetals besides
   settings_.maxRise = kDefaultMaxRise;
   const Ranking ranking = Rank();
-  const std::vector<LibraryCore> cores = SweepCores(library_);
+  const std::vector<cores::LibraryCore> cores = SweepCores(library_);
   EXPECT_EQ(ranking.counts.evaluated, 8u * 2 * 3);
   for (const Candidate& c : ranking.candidates) {
     EXPECT_TRUE(c.material == 0 || c.material == kKoolMu60);
     EXPECT_GE(c.stack, 1);
     EXPECT_LE(c.stack, 3);
     // The stack's own volume and surface.
-    const LibraryCore& core = cores[c.coreIndex];
+    const cores::LibraryCore& core = cores[c.coreIndex];
     EXPECT_EQ(core.name, c.core);
     EXPECT_DOUBLE_EQ(c.Ve, core.dims.le * core.dims.Ae * c.stack / 1000);
-    EXPECT_EQ(c.surface, WoundSurface(core.dims, c.stack, 0));
-    EXPECT_EQ(c.rise, TemperatureRise(c.coreLoss, c.surface));
+    EXPECT_EQ(c.surface, calc::WoundSurface(core.dims, c.stack, 0));
+    EXPECT_EQ(c.rise, calc::TemperatureRise(c.coreLoss, c.surface));
   }
 }
 
@@ -208,13 +209,13 @@ TEST_F(SmallLibrary, ProgressIsToldPerCoreAndCanCancel) {
 }
 
 TEST(SweepCores, TakesTheNamesInTheCoreListsOrder) {
-  const CCoreLibrary library = LibraryOf(Entry("к2", "4", "2", "1", "1", "1") +
+  const cores::CoreLibrary library = LibraryOf(Entry("к2", "4", "2", "1", "1", "1") +
                                          Entry("K1", "4", "2", "1", "1", "1") +
                                          Entry("a9", "4", "2", "1", "1", "1") +
                                          Entry("К1", "4", "2", "1", "1", "1"));
   std::vector<std::string> names;
-  for (const LibraryCore& core : SweepCores(library)) names.push_back(core.name);
-  EXPECT_EQ(names, SortedNames(library.GetNames()));
+  for (const cores::LibraryCore& core : SweepCores(library)) names.push_back(core.name);
+  EXPECT_EQ(names, cores::SortedNames(library.GetNames()));
 }
 
 TEST(RankTexts, WordsAgreeWithTheirNumbers) {
@@ -243,38 +244,38 @@ TEST(RankTexts, WordsAgreeWithTheirNumbers) {
 // core, material and stack and presses "Рассчитать!" (the record's texts
 // through Calculate): the same verdicts and the same numbers to the bit.
 TEST(RankCores, JudgesEveryCandidateAsTheWindowsRunDoes) {
-  DesignRecord project;
-  ASSERT_TRUE(ReadProjectFile(kDataDir / "Example.sav", project));
-  CCoreLibrary library(kDataDir / "BaseRingCores.txt");
+  record::DesignRecord project;
+  ASSERT_TRUE(project::ReadProjectFile(kDataDir / "Example.sav", project));
+  cores::CoreLibrary library(kDataDir / "BaseRingCores.txt");
   ASSERT_TRUE(library.Load());
-  const std::vector<LibraryCore> cores = SweepCores(library);
+  const std::vector<cores::LibraryCore> cores = SweepCores(library);
 
-  for (const CalcOptions options : {CalcOptions{}, CalcOptions{true, true}}) {
-    DesignRecord copy = project;
+  for (const calc::CalcOptions options : {calc::CalcOptions{}, calc::CalcOptions{true, true}}) {
+    record::DesignRecord copy = project;
     const PickerSettings settings;
-    const Ranking ranking = RankCores(ReadDesignInputs(copy, options), cores, settings);
+    const Ranking ranking = RankCores(record::ReadDesignInputs(copy, options), cores, settings);
 
     RankCounts n;
-    for (const LibraryCore& core : cores) {
-      for (std::size_t m = 0; m < kMaterialCount; ++m) {
+    for (const cores::LibraryCore& core : cores) {
+      for (std::size_t m = 0; m < calc::kMaterialCount; ++m) {
         for (int stack = 1; stack <= settings.maxStack; ++stack) {
-          DesignRecord record = project;
-          CopyCoreInto(*library.Find(core.name), record);
-          record[Field::mater] = std::string(Materials()[m].name);
-          record[Field::stek] = std::to_string(stack);
-          MaterialState material;
-          const CalcOutcome outcome = Calculate(record, options, material);
+          record::DesignRecord record = project;
+          cores::CopyCoreInto(*library.Find(core.name), record);
+          record[record::Field::mater] = std::string(calc::Materials()[m].name);
+          record[record::Field::stek] = std::to_string(stack);
+          present::MaterialState material;
+          const present::CalcOutcome outcome = present::Calculate(record, options, material);
           ++n.evaluated;
           if (!outcome.solution.ok()) {
             ++n.stopped;
             continue;
           }
-          const DesignResult& r = outcome.solution.result();
+          const calc::DesignResult& r = outcome.solution.result();
           if (r.WindowFillWarning()) {
             ++n.fill;
             continue;
           }
-          if (TemperatureRise(r.coreLoss, WoundSurface(core.dims, stack, 0)) > kDefaultMaxRise) {
+          if (calc::TemperatureRise(r.coreLoss, calc::WoundSurface(core.dims, stack, 0)) > kDefaultMaxRise) {
             ++n.rise;
             continue;
           }
@@ -289,7 +290,7 @@ TEST(RankCores, JudgesEveryCandidateAsTheWindowsRunDoes) {
           EXPECT_EQ(Bits(found->coreLoss), Bits(r.coreLoss)) << core.name;
           EXPECT_EQ(Bits(found->Ve), Bits(r.Ve)) << core.name;
           EXPECT_EQ(Bits(found->Bpk), Bits(r.Bpk)) << core.name;
-          EXPECT_EQ(Bits(found->Ipk), Bits(r.At(SupplyPoint::Min).Ipk)) << core.name;
+          EXPECT_EQ(Bits(found->Ipk), Bits(r.At(calc::SupplyPoint::Min).Ipk)) << core.name;
         }
       }
     }
@@ -305,4 +306,4 @@ TEST(RankCores, JudgesEveryCandidateAsTheWindowsRunDoes) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::picker

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace quenmar {
+namespace quenmar::project {
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,12 +62,12 @@ const std::string kDefaultsFile =
 
 // A record whose every persisted text differs from the defaults and from
 // every other field, so that a value landing in the wrong field shows.
-DesignRecord DistinctRecord() {
-  DesignRecord r;
+record::DesignRecord DistinctRecord() {
+  record::DesignRecord r;
   int n = 0;
-  for (const FieldInfo& info : PersistedFields()) {
+  for (const record::FieldInfo& info : record::PersistedFields()) {
     ++n;
-    if (info.kind == FieldKind::Selector) continue;
+    if (info.kind == record::FieldKind::Selector) continue;
     r[info.field] = "v" + std::to_string(n) + " Ж" + std::string(info.key);
   }
   r.setevoe = 1;
@@ -76,12 +76,12 @@ DesignRecord DistinctRecord() {
 }
 
 // What reading a file written from `written` must give over `before`.
-DesignRecord ExpectedAfterReading(const DesignRecord& written, DesignRecord before) {
-  for (const FieldInfo& info : PersistedFields()) {
-    if (info.kind == FieldKind::Selector)
+record::DesignRecord ExpectedAfterReading(const record::DesignRecord& written, record::DesignRecord before) {
+  for (const record::FieldInfo& info : record::PersistedFields()) {
+    if (info.kind == record::FieldKind::Selector)
       before.Selector(info.field) = written.Selector(info.field);
-    else if (info.field == Field::core)
-      before[Field::coreToSelect] = written[Field::core];
+    else if (info.field == record::Field::core)
+      before[record::Field::coreToSelect] = written[record::Field::core];
     else
       before[info.field] = written[info.field];
   }
@@ -100,14 +100,14 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
 }
 
 TEST(ProjectFileWriter, WritesTheDefaultsByteForByte) {
-  EXPECT_EQ(ComposeProjectFile(DesignRecord{}), kDefaultsFile);
+  EXPECT_EQ(ComposeProjectFile(record::DesignRecord{}), kDefaultsFile);
 }
 
 TEST(ProjectFileWriter, WritesCp1251SelectorsAsIntegersAndKeepsLinesWhole) {
-  DesignRecord r;
-  r[Field::core] = "К20x12x6,5";
-  r[Field::mater] = "МП140 Россия";
-  r[Field::U23] = "a\r\nF\t= 999";  // a line break cannot start a false line
+  record::DesignRecord r;
+  r[record::Field::core] = "К20x12x6,5";
+  r[record::Field::mater] = "МП140 Россия";
+  r[record::Field::U23] = "a\r\nF\t= 999";  // a line break cannot start a false line
   r.setevoe = -1;
   r.rds = 12;
   std::string bytes = ComposeProjectFile(r);
@@ -121,27 +121,27 @@ TEST(ProjectFileWriter, WritesCp1251SelectorsAsIntegersAndKeepsLinesWhole) {
   EXPECT_NE(bytes.find("rds\t= 12\r\n"), std::string::npos);
   EXPECT_EQ(SplitCrLf(bytes).size(), 42u);
 
-  DesignRecord back;
+  record::DesignRecord back;
   ApplyProjectText(bytes, back);
-  EXPECT_EQ(back[Field::F], "100");
-  EXPECT_EQ(back[Field::U23], "a  F\t= 999");
+  EXPECT_EQ(back[record::Field::F], "100");
+  EXPECT_EQ(back[record::Field::U23], "a  F\t= 999");
 }
 
 TEST(ProjectFileReader, ReadsBackWhatTheWriterWrote) {
-  const DesignRecord written = DistinctRecord();
-  DesignRecord read;
-  read[Field::core] = "core in use";  // reading names the core to select, not the core
-  read[Field::L1] = "12.5";           // results and core data are not in the file
-  read[Field::OD] = "27.69";
-  const DesignRecord before = read;
+  const record::DesignRecord written = DistinctRecord();
+  record::DesignRecord read;
+  read[record::Field::core] = "core in use";  // reading names the core to select, not the core
+  read[record::Field::L1] = "12.5";           // results and core data are not in the file
+  read[record::Field::OD] = "27.69";
+  const record::DesignRecord before = read;
   ApplyProjectText(ComposeProjectFile(written), read);
   EXPECT_EQ(read, ExpectedAfterReading(written, before));
-  EXPECT_EQ(read[Field::core], "core in use");
-  EXPECT_EQ(read[Field::coreToSelect], written[Field::core]);
+  EXPECT_EQ(read[record::Field::core], "core in use");
+  EXPECT_EQ(read[record::Field::coreToSelect], written[record::Field::core]);
 }
 
 TEST(ProjectFileReader, KeyOrderAndLineEndsDoNotMatter) {
-  const DesignRecord written = DistinctRecord();
+  const record::DesignRecord written = DistinctRecord();
   const std::string file = ComposeProjectFile(written);
   std::vector<std::string> lines = SplitCrLf(file);
   std::string reversed = lines[0] + "\r\n";
@@ -155,9 +155,9 @@ TEST(ProjectFileReader, KeyOrderAndLineEndsDoNotMatter) {
   std::string noFinalBreak = file.substr(0, file.size() - 2);
 
   for (const std::string& variant : {reversed, lfOnly, crOnly, noFinalBreak}) {
-    DesignRecord read;
+    record::DesignRecord read;
     ApplyProjectText(variant, read);
-    EXPECT_EQ(read, ExpectedAfterReading(written, DesignRecord{})) << variant.substr(0, 60);
+    EXPECT_EQ(read, ExpectedAfterReading(written, record::DesignRecord{})) << variant.substr(0, 60);
   }
 }
 
@@ -202,32 +202,32 @@ TEST(ProjectFileReader, FindsValuesByWholeKeysAtTheStartOfALine) {
 // Reading a whole file takes one pass; it must find what a lookup per key finds.
 TEST(ProjectFileReader, ReadingAFileFindsWhatEachLookupFinds) {
   for (const LookupCase& c : LookupCases()) {
-    DesignRecord r;
-    ApplyProjectText(Utf8ToCp1251(c.text), r);
-    EXPECT_EQ(r[FieldByKey(c.key)], c.value) << c.text << " / " << c.key;
+    record::DesignRecord r;
+    ApplyProjectText(common::Utf8ToCp1251(c.text), r);
+    EXPECT_EQ(r[record::FieldByKey(c.key)], c.value) << c.text << " / " << c.key;
   }
 }
 
 TEST(ProjectFileReader, MissingSectionOrKeysEmptyTheFieldsAndZeroTheSelectors) {
   for (std::string text : {""s, "no section at all\r\nUmin\t= 5\r\n"s, "[INI_DATA]\r\n"s}) {
-    DesignRecord r = DistinctRecord();
-    r[Field::core] = "kept";
+    record::DesignRecord r = DistinctRecord();
+    r[record::Field::core] = "kept";
     ApplyProjectText(text, r);
-    for (const FieldInfo& info : PersistedFields()) {
-      if (info.kind == FieldKind::Selector) {
+    for (const record::FieldInfo& info : record::PersistedFields()) {
+      if (info.kind == record::FieldKind::Selector) {
         EXPECT_EQ(r.Selector(info.field), 0) << info.key;
-      } else if (info.field != Field::core) {
+      } else if (info.field != record::Field::core) {
         EXPECT_EQ(r[info.field], "") << info.key;
       }
     }
-    EXPECT_EQ(r[Field::coreToSelect], "");
-    EXPECT_EQ(r[Field::core], "kept");
+    EXPECT_EQ(r[record::Field::coreToSelect], "");
+    EXPECT_EQ(r[record::Field::core], "kept");
   }
 
-  DesignRecord r = DistinctRecord();
+  record::DesignRecord r = DistinctRecord();
   ApplyProjectText("[INI_DATA]\r\nUmin\t= 12\r\n", r);
-  EXPECT_EQ(r[Field::Umin], "12");
-  EXPECT_EQ(r[Field::Unom], "");
+  EXPECT_EQ(r[record::Field::Umin], "12");
+  EXPECT_EQ(r[record::Field::Unom], "");
 }
 
 TEST(ProjectFileReader, SelectorsOtherThanZeroOrOneReadAsZero) {
@@ -238,7 +238,7 @@ TEST(ProjectFileReader, SelectorsOtherThanZeroOrOneReadAsZero) {
   const Case cases[] = {{"1", 1},   {"0", 0}, {"5", 0},  {"-1", 0},  {"1abc", 1},
                         {"abc", 0}, {"", 0},  {"+1", 1}, {"\t1", 1}, {"99999999999", 0}};
   for (const Case& c : cases) {
-    DesignRecord r;
+    record::DesignRecord r;
     ApplyProjectText("[INI_DATA]\r\nsetevoe\t= " + c.text + "\r\nrds\t= " + c.text + "\r\n", r);
     EXPECT_EQ(r.setevoe, c.value) << c.text;
     EXPECT_EQ(r.rds, c.value) << c.text;
@@ -246,10 +246,10 @@ TEST(ProjectFileReader, SelectorsOtherThanZeroOrOneReadAsZero) {
 }
 
 TEST(ProjectFileReader, IgnoresEverythingFromTheFirstNul) {
-  DesignRecord r;
+  record::DesignRecord r;
   ApplyProjectText("[INI_DATA]\r\nUmin\t= 2\0 00\r\nUnom\t= 290\r\n"s, r);
-  EXPECT_EQ(r[Field::Umin], "2");
-  EXPECT_EQ(r[Field::Unom], "");
+  EXPECT_EQ(r[record::Field::Umin], "2");
+  EXPECT_EQ(r[record::Field::Unom], "");
 }
 
 TEST(ProjectFileReader, SurvivesBinaryJunkAndFindsKeysBehindIt) {
@@ -266,15 +266,15 @@ TEST(ProjectFileReader, SurvivesBinaryJunkAndFindsKeysBehindIt) {
       {"[INI_DATA]\r\n" + junk + "\r\nUmin\t= 7\r\n", "7"},
   };
   for (const Case& c : cases) {
-    DesignRecord r;
+    record::DesignRecord r;
     ApplyProjectText(c.text, r);  // must neither crash nor read outside the text
-    EXPECT_EQ(r[Field::Umin], c.umin);
+    EXPECT_EQ(r[record::Field::Umin], c.umin);
   }
   std::string withNuls = "[INI_DATA]\r\n" + junk;
   for (std::size_t i = 100; i < withNuls.size(); i += 97) withNuls[i] = '\0';
-  DesignRecord r;
+  record::DesignRecord r;
   ApplyProjectText(withNuls, r);
-  EXPECT_EQ(r[Field::Umin], "");
+  EXPECT_EQ(r[record::Field::Umin], "");
 }
 
 class ProjectFolder : public ::testing::Test {
@@ -293,21 +293,21 @@ class ProjectFolder : public ::testing::Test {
 
 TEST_F(ProjectFolder, WriteAndReadThroughTheDisk) {
   const fs::path file = dir_ / "design.sav";
-  const DesignRecord written = DistinctRecord();
+  const record::DesignRecord written = DistinctRecord();
   ASSERT_TRUE(WriteProjectFile(file, written));
-  EXPECT_EQ(ReadFileBytes(file).value(), ComposeProjectFile(written));
+  EXPECT_EQ(common::ReadFileBytes(file).value(), ComposeProjectFile(written));
 
-  DesignRecord read;
+  record::DesignRecord read;
   ASSERT_TRUE(ReadProjectFile(file, read));
-  EXPECT_EQ(read, ExpectedAfterReading(written, DesignRecord{}));
+  EXPECT_EQ(read, ExpectedAfterReading(written, record::DesignRecord{}));
 }
 
 // A file that gives no design leaves the record as it was and says why; a
 // file without the design section would otherwise empty every field.
 TEST_F(ProjectFolder, FileThatGivesNoDesignLeavesTheRecordAndSaysWhy) {
-  ASSERT_TRUE(WriteFileBytes(dir_ / "empty.sav", ""));
-  ASSERT_TRUE(WriteFileBytes(dir_ / "other.sav", "[OTHER]\r\nUmin\t= 5\r\n"));
-  ASSERT_TRUE(WriteFileBytes(dir_ / "cut.sav", "Umin\t= 5\r\n\0[INI_DATA]\r\n"s));
+  ASSERT_TRUE(common::WriteFileBytes(dir_ / "empty.sav", ""));
+  ASSERT_TRUE(common::WriteFileBytes(dir_ / "other.sav", "[OTHER]\r\nUmin\t= 5\r\n"));
+  ASSERT_TRUE(common::WriteFileBytes(dir_ / "cut.sav", "Umin\t= 5\r\n\0[INI_DATA]\r\n"s));
   fs::create_directories(dir_ / "folder.sav");
   struct Case {
     const char* name;
@@ -323,8 +323,8 @@ TEST_F(ProjectFolder, FileThatGivesNoDesignLeavesTheRecordAndSaysWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DesignRecord r = DistinctRecord();
-    const Status<ProjectError> read = ReadProjectFile(dir_ / c.name, r);
+    record::DesignRecord r = DistinctRecord();
+    const common::Status<ProjectError> read = ReadProjectFile(dir_ / c.name, r);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.failure().reason, c.reason);
     EXPECT_EQ(Message(read.failure()),
@@ -334,7 +334,7 @@ TEST_F(ProjectFolder, FileThatGivesNoDesignLeavesTheRecordAndSaysWhy) {
 }
 
 TEST_F(ProjectFolder, FailedWriteIsReported) {
-  const Status<FileError> s = WriteProjectFile(dir_ / "no folder" / kSettingsFileName, DistinctRecord());
+  const common::Status<common::FileError> s = WriteProjectFile(dir_ / "no folder" / kSettingsFileName, DistinctRecord());
   ASSERT_FALSE(s);
   EXPECT_EQ(s.failure().subject, (dir_ / "no folder" / kSettingsFileName).string());
 }
@@ -376,18 +376,18 @@ TEST_F(ProjectFolder, DamagedSettingsLeaveTheDefaultsAndAreKeptAside) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
-    for (const std::string& name : c.earlier) ASSERT_TRUE(WriteFileBytes(dir_ / name, "earlier " + name));
-    ASSERT_TRUE(WriteFileBytes(ini, damaged));
-    DesignRecord r;
+    for (const std::string& name : c.earlier) ASSERT_TRUE(common::WriteFileBytes(dir_ / name, "earlier " + name));
+    ASSERT_TRUE(common::WriteFileBytes(ini, damaged));
+    record::DesignRecord r;
     const SettingsLoad load = LoadSettings(ini, r);
-    EXPECT_EQ(r, DesignRecord{});
+    EXPECT_EQ(r, record::DesignRecord{});
     ASSERT_FALSE(load.read);
     EXPECT_EQ(load.read.failure().reason, ProjectError::NoDesignSection);
     ASSERT_TRUE(load.keptAs && *load.keptAs);
     EXPECT_EQ(load.keptAs->value(), dir_ / c.keptAs);
     EXPECT_FALSE(fs::exists(ini));
-    EXPECT_EQ(ReadFileBytes(dir_ / c.keptAs).value(), damaged);
-    for (const std::string& name : c.earlier) EXPECT_EQ(ReadFileBytes(dir_ / name).value(), "earlier " + name);
+    EXPECT_EQ(common::ReadFileBytes(dir_ / c.keptAs).value(), damaged);
+    for (const std::string& name : c.earlier) EXPECT_EQ(common::ReadFileBytes(dir_ / name).value(), "earlier " + name);
     const std::string text = Message(load);
     EXPECT_EQ(text.rfind("Файл настроек «" + ini.string() + "» ", 0), 0u) << text;
     for (const std::string& w : c.words) EXPECT_NE(text.find(w), std::string::npos) << text << "\n-- " << w;
@@ -396,18 +396,18 @@ TEST_F(ProjectFolder, DamagedSettingsLeaveTheDefaultsAndAreKeptAside) {
 
 TEST_F(ProjectFolder, SettingsThatAreMissingOrWholeAreReadWithoutAWord) {
   const fs::path ini = dir_ / kSettingsFileName;
-  DesignRecord r;
+  record::DesignRecord r;
   SettingsLoad load = LoadSettings(ini, r);
   EXPECT_EQ(load.read.failure().reason, ProjectError::Missing);
   EXPECT_FALSE(load.keptAs);
   EXPECT_EQ(Message(load), "");
-  EXPECT_EQ(r, DesignRecord{});
+  EXPECT_EQ(r, record::DesignRecord{});
 
   ASSERT_TRUE(WriteProjectFile(ini, DistinctRecord()));
   load = LoadSettings(ini, r);
   EXPECT_TRUE(load.read);
   EXPECT_EQ(Message(load), "");
-  EXPECT_EQ(r, ExpectedAfterReading(DistinctRecord(), DesignRecord{}));
+  EXPECT_EQ(r, ExpectedAfterReading(DistinctRecord(), record::DesignRecord{}));
   EXPECT_EQ(fs::directory_iterator(dir_)->path(), ini);  // nothing moved
 }
 
@@ -415,7 +415,7 @@ TEST_F(ProjectFolder, SettingsThatCannotBeReadAreToldAndKeptAsideWhenTheyAreAFil
   const fs::path ini = dir_ / kSettingsFileName;
   // A folder in its place stays where it is; exit then tells it cannot write.
   fs::create_directories(ini);
-  DesignRecord r;
+  record::DesignRecord r;
   SettingsLoad load = LoadSettings(ini, r);
   EXPECT_EQ(load.read.failure().reason, ProjectError::NotPlainFile);
   EXPECT_FALSE(load.keptAs);
@@ -430,7 +430,7 @@ TEST_F(ProjectFolder, SettingsThatCannotBeReadAreToldAndKeptAsideWhenTheyAreAFil
   ASSERT_TRUE(load.keptAs && *load.keptAs);
   EXPECT_TRUE(fs::is_symlink(dir_ / "Quenmar.ini.bad"));
   EXPECT_NE(Message(load).find("символическая ссылка ведёт по кругу"), std::string::npos) << Message(load);
-  EXPECT_EQ(r, DesignRecord{});
+  EXPECT_EQ(r, record::DesignRecord{});
 }
 
 TEST_F(ProjectFolder, SettingsWithoutReadPermissionAreKeptAsideAndTold) {
@@ -438,15 +438,15 @@ TEST_F(ProjectFolder, SettingsWithoutReadPermissionAreKeptAsideAndTold) {
   const fs::path ini = dir_ / kSettingsFileName;
   ASSERT_TRUE(WriteProjectFile(ini, DistinctRecord()));
   fs::permissions(ini, fs::perms::owner_write);
-  DesignRecord r;
+  record::DesignRecord r;
   const SettingsLoad load = LoadSettings(ini, r);
-  EXPECT_EQ(r, DesignRecord{});
+  EXPECT_EQ(r, record::DesignRecord{});
   EXPECT_EQ(load.read.failure().reason, ProjectError::Unreadable);
   ASSERT_TRUE(load.keptAs && *load.keptAs);
   EXPECT_EQ(load.keptAs->value(), dir_ / "Quenmar.ini.bad");
   EXPECT_NE(Message(load).find("не удалось прочитать: нет доступа"), std::string::npos) << Message(load);
   fs::permissions(dir_ / "Quenmar.ini.bad", fs::perms::owner_read, fs::perm_options::add);
-  EXPECT_EQ(ReadFileBytes(dir_ / "Quenmar.ini.bad").value(), ComposeProjectFile(DistinctRecord()));
+  EXPECT_EQ(common::ReadFileBytes(dir_ / "Quenmar.ini.bad").value(), ComposeProjectFile(DistinctRecord()));
 }
 
 TEST_F(ProjectFolder, ReadsAHugeFileWhole) {
@@ -454,29 +454,29 @@ TEST_F(ProjectFolder, ReadsAHugeFileWhole) {
   std::string filler;
   for (int i = 0; filler.size() < 6u * 1024 * 1024; ++i)
     filler += "comment" + std::to_string(i) + " = " + std::string(40, 'x') + "\r\n";
-  const DesignRecord written = DistinctRecord();
+  const record::DesignRecord written = DistinctRecord();
   std::string file = ComposeProjectFile(written);
   file.insert(12, filler);  // right after "[INI_DATA]\r\n"
-  ASSERT_TRUE(WriteFileBytes(dir_ / "huge.sav", file));
+  ASSERT_TRUE(common::WriteFileBytes(dir_ / "huge.sav", file));
 
-  DesignRecord read;
+  record::DesignRecord read;
   ASSERT_TRUE(ReadProjectFile(dir_ / "huge.sav", read));
-  EXPECT_EQ(read, ExpectedAfterReading(written, DesignRecord{}));
+  EXPECT_EQ(read, ExpectedAfterReading(written, record::DesignRecord{}));
 }
 
 TEST(ExampleProject, ShippedFileIsTheWorkedExampleAsTheWriterWritesIt) {
-  DesignRecord example;
-  example[Field::core] = "D 27,69";
-  EXPECT_EQ(ReadFileBytes(fs::path(QUENMAR_DATA_DIR) / "Example.sav").value(), ComposeProjectFile(example));
+  record::DesignRecord example;
+  example[record::Field::core] = "D 27,69";
+  EXPECT_EQ(common::ReadFileBytes(fs::path(QUENMAR_DATA_DIR) / "Example.sav").value(), ComposeProjectFile(example));
 }
 
 TEST(DesignFileName, IsBuiltFromCoreMaterialAndInputs) {
-  DesignRecord base;
-  base[Field::core] = "D 27,69";
-  base[Field::mater] = "60u Kool Mu Magnetics";
+  record::DesignRecord base;
+  base[record::Field::core] = "D 27,69";
+  base[record::Field::mater] = "60u Kool Mu Magnetics";
   struct Case {
     const char* what;
-    std::vector<std::pair<Field, std::string>> changes;
+    std::vector<std::pair<record::Field, std::string>> changes;
     std::string ext;
     std::string name;
   };
@@ -487,48 +487,48 @@ TEST(DesignFileName, IsBuiltFromCoreMaterialAndInputs) {
        "D 27,69 60u Kool Mu 100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А.sav"},
       {"report", {}, ".txt", "D 27,69 60u Kool Mu 100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А.txt"},
       {"default material text",
-       {{Field::mater, "60u Kool Mu"}},
+       {{record::Field::mater, "60u Kool Mu"}},
        ".sav",
        "D 27,69 60u Kool Mu 100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А.sav"},
       {"material without a tag",
-       {{Field::mater, "-2 Red-Clear MicroMetals"}},
+       {{record::Field::mater, "-2 Red-Clear MicroMetals"}},
        ".sav",
        "D 27,69100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А.sav"},
       {"Russian material",
-       {{Field::mater, "МП140 Россия"}},
+       {{record::Field::mater, "МП140 Россия"}},
        ".sav",
        "D 27,69 МП140 100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А.sav"},
       {"-18 is not -8",
-       {{Field::mater, "-18 Green-Red MicroMetals"}},
+       {{record::Field::mater, "-18 Green-Red MicroMetals"}},
        ".sav",
        "D 27,69 -18 100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А.sav"},
       {"slash and points",
-       {{Field::core, "T50/2.5"},
-        {Field::F, "62.5"},
-        {Field::Umin, "1.2e2"},
-        {Field::Umirror, "80,5"},
-        {Field::I21, "1.5"}},
+       {{record::Field::core, "T50/2.5"},
+        {record::Field::F, "62.5"},
+        {record::Field::Umin, "1.2e2"},
+        {record::Field::Umirror, "80,5"},
+        {record::Field::I21, "1.5"}},
        ".sav",
        "T50x2,5 60u Kool Mu 62,5кГц, 1,2e2В, (80,5В), 24Вх1,5А, 14Вх0,02А.sav"},
       {"secondaries 1 and 3",
-       {{Field::U22, ""}, {Field::U23, "5"}, {Field::I23, "0.5"}},
+       {{record::Field::U22, ""}, {record::Field::U23, "5"}, {record::Field::I23, "0.5"}},
        ".sav",
        "D 27,69 60u Kool Mu 100кГц, 200В, (125В), 24Вх2А, 5Вх0,5А.sav"},
       {"no secondary",
-       {{Field::U21, ""}, {Field::U22, ""}},
+       {{record::Field::U21, ""}, {record::Field::U22, ""}},
        ".sav",
        "D 27,69 60u Kool Mu 100кГц, 200В, (125В).sav"},
       {"voltage without current",
-       {{Field::U25, "3.3"}},
+       {{record::Field::U25, "3.3"}},
        ".sav",
        "D 27,69 60u Kool Mu 100кГц, 200В, (125В), 24Вх2А, 14Вх0,02А, 3,3ВхА.sav"},
   };
   for (const Case& c : cases) {
-    DesignRecord r = base;
+    record::DesignRecord r = base;
     for (const auto& [field, text] : c.changes) r[field] = text;
     EXPECT_EQ(MakeDesignFileName(r, c.ext), c.name) << c.what;
   }
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::project

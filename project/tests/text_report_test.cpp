@@ -1,35 +1,36 @@
 #include "project/text_report.h"
 
+#include "calc/design.h"
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-namespace quenmar {
+namespace quenmar::project {
 namespace {
 
 namespace fs = std::filesystem;
 
 // The worked example after a calculation, with the result texts as the
 // window shows them.
-DesignRecord WorkedExample() {
-  DesignRecord r;
-  r[Field::core] = "D 27,69";
-  r[Field::mater] = "60u Kool Mu Magnetics";
-  r[Field::Uref] = "125";
-  r[Field::Uspike] = "341.5";
-  r[Field::mue] = "55.1";
-  r[Field::AL] = "70.9";
-  r[Field::Bm] = "0.152";
-  r[Field::N1] = "95";
-  r[Field::wire1] = "витков, провод 0.38 мм";
-  r[Field::N21] = "19";
-  r[Field::wire21] = "0.56 мм х 2";
-  r[Field::N22] = "11";
-  r[Field::wire22] = "0.1 мм х 1";
-  r[Field::N23] = "4";
-  r[Field::wire23] = "0.8 мм х 1";
-  r[Field::Kw] = "0.21";
+record::DesignRecord WorkedExample() {
+  record::DesignRecord r;
+  r[record::Field::core] = "D 27,69";
+  r[record::Field::mater] = "60u Kool Mu Magnetics";
+  r[record::Field::Uref] = "125";
+  r[record::Field::Uspike] = "341.5";
+  r[record::Field::mue] = "55.1";
+  r[record::Field::AL] = "70.9";
+  r[record::Field::Bm] = "0.152";
+  r[record::Field::N1] = "95";
+  r[record::Field::wire1] = "витков, провод 0.38 мм";
+  r[record::Field::N21] = "19";
+  r[record::Field::wire21] = "0.56 мм х 2";
+  r[record::Field::N22] = "11";
+  r[record::Field::wire22] = "0.1 мм х 1";
+  r[record::Field::N23] = "4";
+  r[record::Field::wire23] = "0.8 мм х 1";
+  r[record::Field::Kw] = "0.21";
   return r;
 }
 
@@ -60,10 +61,10 @@ const std::string kResults =
 const std::string kTail = "Коэффициент заполнения окна: 0.21\r\n";
 
 TEST(TextReport, NumbersTheSecondariesInUseWithoutGaps) {
-  DesignRecord r = WorkedExample();
-  r[Field::U22] = "";  // secondary 2 unused, 3 used
-  r[Field::U23] = "5";
-  r[Field::I23] = "0,5";
+  record::DesignRecord r = WorkedExample();
+  r[record::Field::U22] = "";  // secondary 2 unused, 3 used
+  r[record::Field::U23] = "5";
+  r[record::Field::I23] = "0,5";
   const std::string expected = kHead +
                                "1. 24 Вольт, 2 Ампер\r\n"
                                "2. 5 Вольт, 0,5 Ампер\r\n" +
@@ -72,7 +73,7 @@ TEST(TextReport, NumbersTheSecondariesInUseWithoutGaps) {
                                "2. 4 0.8 мм х 1\r\n" +
                                kTail;
   const std::string bytes = ComposeTextReport(r);
-  EXPECT_EQ(Cp1251ToUtf8(bytes), expected);
+  EXPECT_EQ(common::Cp1251ToUtf8(bytes), expected);
   EXPECT_EQ(bytes.substr(0, 16), "\xC8\xF1\xF5\xEE\xE4\xED\xFB\xE5 \xE4\xE0\xED\xED\xFB\xE5:");
   // "х" in the secondaries' heading is Cyrillic, the unit "T" is Latin.
   EXPECT_NE(bytes.find("\xEE\xE1\xEC\xEE\xF2\xEE\xEA \xF5 "), std::string::npos);
@@ -80,9 +81,9 @@ TEST(TextReport, NumbersTheSecondariesInUseWithoutGaps) {
 }
 
 TEST(TextReport, WithoutSecondariesTheListsAreEmpty) {
-  DesignRecord r = WorkedExample();
-  for (std::size_t k = 0; k < kSecondaryCount; ++k) r[Secondary(Field::U21, k)] = "";
-  EXPECT_EQ(Cp1251ToUtf8(ComposeTextReport(r)), kHead + kResults + kTail);
+  record::DesignRecord r = WorkedExample();
+  for (std::size_t k = 0; k < calc::kSecondaryCount; ++k) r[record::Secondary(record::Field::U21, k)] = "";
+  EXPECT_EQ(common::Cp1251ToUtf8(ComposeTextReport(r)), kHead + kResults + kTail);
 }
 
 TEST(TextReport, AnySupplySelectorButZeroIsAlternatingCurrent) {
@@ -95,9 +96,9 @@ TEST(TextReport, AnySupplySelectorButZeroIsAlternatingCurrent) {
                         {5, "В, переменного тока\r\n"},
                         {-1, "В, переменного тока\r\n"}};
   for (const Case& c : cases) {
-    DesignRecord r = WorkedExample();
+    record::DesignRecord r = WorkedExample();
     r.setevoe = c.setevoe;
-    EXPECT_NE(Cp1251ToUtf8(ComposeTextReport(r)).find(c.wording), std::string::npos) << c.setevoe;
+    EXPECT_NE(common::Cp1251ToUtf8(ComposeTextReport(r)).find(c.wording), std::string::npos) << c.setevoe;
   }
 }
 
@@ -105,14 +106,14 @@ TEST(TextReport, IsWrittenToDiskOrTheFailureIsReported) {
   std::random_device rd;
   const fs::path dir = fs::temp_directory_path() / ("quenmar-report-" + std::to_string(rd()));
   fs::create_directories(dir);
-  const DesignRecord r = WorkedExample();
+  const record::DesignRecord r = WorkedExample();
   EXPECT_TRUE(WriteTextReport(dir / "report.txt", r));
-  EXPECT_EQ(ReadFileBytes(dir / "report.txt").value(), ComposeTextReport(r));
-  const Status<FileError> s = WriteTextReport(dir / "missing" / "report.txt", r);
+  EXPECT_EQ(common::ReadFileBytes(dir / "report.txt").value(), ComposeTextReport(r));
+  const common::Status<common::FileError> s = WriteTextReport(dir / "missing" / "report.txt", r);
   ASSERT_FALSE(s);
   EXPECT_EQ(s.failure().subject, (dir / "missing" / "report.txt").string());
   fs::remove_all(dir);
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::project

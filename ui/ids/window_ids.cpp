@@ -5,10 +5,10 @@
 namespace quenmar::ui {
 namespace {
 
-using F = Field;
+using F = record::Field;
 
 struct FieldControls {
-  Field field;
+  record::Field field;
   int control;
   int alt = 0;
 };
@@ -118,7 +118,7 @@ constexpr FieldControls kFieldControls[] = {
 };
 
 constexpr auto kControlByField = [] {
-  std::array<FieldControls, kFieldCount> t{};
+  std::array<FieldControls, record::kFieldCount> t{};
   for (const FieldControls& c : kFieldControls) t[static_cast<std::size_t>(c.field)] = c;
   return t;
 }();
@@ -126,22 +126,22 @@ constexpr auto kControlByField = [] {
 // The skin diameter shows beside the primary's and the secondaries' wires;
 // the rms current of secondary k over its current density field.
 struct TipPlaces {
-  ResultTip tip;
+  present::ResultTip tip;
   std::array<int, 2> regions;
   std::size_t count;
 };
-constexpr std::array<TipPlaces, kResultTipCount> kTipPlaces{{
-    {ResultTip::SkinDiameter, {1075, 1091}, 2},
-    {ResultTip::InductanceLimit, {1077}, 1},
-    {ResultTip::PrimaryRmsAtMax, {1088}, 1},
-    {ResultTip::PrimaryRmsAtNom, {1097}, 1},
-    {ResultTip::PrimaryRmsAtMin, {1085}, 1},
-    {ResultTip::FluxSwing, {1080}, 1},
-    {ResultTip::SecondaryRms1, {1119}, 1},
-    {ResultTip::SecondaryRms2, {1121}, 1},
-    {ResultTip::SecondaryRms3, {1122}, 1},
-    {ResultTip::SecondaryRms4, {1123}, 1},
-    {ResultTip::SecondaryRms5, {1124}, 1},
+constexpr std::array<TipPlaces, present::kResultTipCount> kTipPlaces{{
+    {present::ResultTip::SkinDiameter, {1075, 1091}, 2},
+    {present::ResultTip::InductanceLimit, {1077}, 1},
+    {present::ResultTip::PrimaryRmsAtMax, {1088}, 1},
+    {present::ResultTip::PrimaryRmsAtNom, {1097}, 1},
+    {present::ResultTip::PrimaryRmsAtMin, {1085}, 1},
+    {present::ResultTip::FluxSwing, {1080}, 1},
+    {present::ResultTip::SecondaryRms1, {1119}, 1},
+    {present::ResultTip::SecondaryRms2, {1121}, 1},
+    {present::ResultTip::SecondaryRms3, {1122}, 1},
+    {present::ResultTip::SecondaryRms4, {1123}, 1},
+    {present::ResultTip::SecondaryRms5, {1124}, 1},
 }};
 
 constexpr bool TipsInOrder() {
@@ -151,8 +151,8 @@ constexpr bool TipsInOrder() {
 }
 static_assert(TipsInOrder(), "kTipPlaces must list every tip in ResultTip order");
 
-using CF = ClampField;
-constexpr std::array<std::pair<ClampField, int>, kClampFieldCount> kClampControls{{
+using CF = clamper::ClampField;
+constexpr std::array<std::pair<clamper::ClampField, int>, clamper::kClampFieldCount> kClampControls{{
     {CF::Uref, 1001},         {CF::Uclamp, 1004},     {CF::Ipk, 1005},
     {CF::Ls, 1006},           {CF::F, 1009},          {CF::Ceq, 1017},
     {CF::Cclamp, 1019},       {CF::L1, 1011},         {CF::L1unit, 1000},
@@ -171,14 +171,14 @@ static_assert(ClampControlsInOrder(), "kClampControls must list every field in C
 
 }  // namespace
 
-int FieldControl(Field f) { return kControlByField[static_cast<std::size_t>(f)].control; }
-int FieldAltControl(Field f) { return kControlByField[static_cast<std::size_t>(f)].alt; }
+int FieldControl(record::Field f) { return kControlByField[static_cast<std::size_t>(f)].control; }
+int FieldAltControl(record::Field f) { return kControlByField[static_cast<std::size_t>(f)].alt; }
 
-std::span<const int> TipRegions(ResultTip tip) {
+std::span<const int> TipRegions(present::ResultTip tip) {
   const TipPlaces& p = kTipPlaces[static_cast<std::size_t>(tip)];
   return std::span<const int>(p.regions).first(p.count);
 }
 
-int ClampControl(ClampField f) { return kClampControls[static_cast<std::size_t>(f)].second; }
+int ClampControl(clamper::ClampField f) { return kClampControls[static_cast<std::size_t>(f)].second; }
 
 }  // namespace quenmar::ui

@@ -26,7 +26,7 @@
 #include <optional>
 #include <string>
 
-#include "calc/calculation.h"
+#include "present/calculation.h"
 #include "cores/core_library.h"
 #include "picker/core_picker.h"
 #include "ui/candidate_table_model.h"
@@ -36,7 +36,10 @@
 #include "ui/main_window.h"
 #include "ui/tests/ui_test_support.h"
 
-using namespace quenmar;
+using namespace quenmar::calc;
+using namespace quenmar::cores;
+using namespace quenmar::picker;
+using namespace quenmar::record;
 using namespace quenmar::ui;
 using namespace quenmar::ui::test;
 
@@ -69,10 +72,10 @@ struct PickerSession {
 
   ScratchFolder folder{false};
   ModalLog log;
-  std::unique_ptr<CQuenmarDlg> window;
+  std::unique_ptr<MainWindow> window;
 };
 
-CorePickerWindow* OpenPicker(CQuenmarDlg& main) {
+CorePickerWindow* OpenPicker(MainWindow& main) {
   main.findChild<QAction*>(QStringLiteral("corePickerCommand"))->trigger();
   auto* picker = main.findChild<CorePickerWindow*>();
   if (picker == nullptr) qFatal("no picker window");
@@ -96,7 +99,7 @@ const Candidate& Shown(const CorePickerWindow* p, int row) {
 }
 
 // The engine's ranking of the main window's design, as quenmar-cli rank makes it.
-Ranking EngineRanking(CQuenmarDlg& main, const PickerSettings& settings = {}) {
+Ranking EngineRanking(MainWindow& main, const PickerSettings& settings = {}) {
   DesignRecord record = main.record();
   return RankCores(ReadDesignInputs(record, main.calcOptions()), SweepCores(main.library()), settings);
 }
@@ -121,7 +124,7 @@ std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
 // A library of n rings: the shipped ones again and again, each round a little larger.
 QByteArray LargeLibrary(int n) {
-  CCoreLibrary shipped;
+  CoreLibrary shipped;
   shipped.SetText(ShippedLibrary().toStdString());
   std::string text;
   for (int i = 0; i < n; ++i) {
@@ -282,7 +285,7 @@ class CorePickerWindowTest : public QObject {
     QSignalSpy resets(Model(picker), &QAbstractItemModel::modelReset);
     QTest::mouseClick(apply, Qt::LeftButton);
 
-    CQuenmarDlg& main = *s.window;
+    MainWindow& main = *s.window;
     QCOMPARE(main.get<QComboBox>(FieldControl(Field::core))->currentText(), QString::fromStdString(chosen.core));
     QCOMPARE(main.get<QComboBox>(FieldControl(Field::mater))->currentText(),
              QString::fromUtf8(chosen.materialName().data(), static_cast<int>(chosen.materialName().size())));

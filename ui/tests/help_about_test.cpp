@@ -11,13 +11,13 @@
 
 #include "common/text_file.h"
 #include "ui/about_dialog.h"
-#include "ui/clamper_dialog.h"
+#include "ui/clamper_window.h"
 #include "ui/help_dialog.h"
 #include "ui/main_window.h"
 #include "ui/modal.h"
 #include "ui/tests/ui_test_support.h"
 
-using namespace quenmar;
+using namespace quenmar::common;
 using namespace quenmar::ui;
 using namespace quenmar::ui::test;
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <span>
 
-#include "calc/record.h"
+#include "record/record.h"
 #include "common/text_file.h"
 #include "cores/core_library.h"
 #include "ui/main_window.h"
@@ -36,16 +36,16 @@ const QString kChanged = "» изменился после того, как пр
 const QString kReloadAndApply = "Загрузить и применить";
 
 QByteArray Cp1251(const QString& text) {
-  return QByteArray::fromStdString(Utf8ToCp1251(text.toStdString()));
+  return QByteArray::fromStdString(common::Utf8ToCp1251(text.toStdString()));
 }
 
-QStringList Texts(const CQuenmarDlg& w, std::span<const int> ids) {
+QStringList Texts(const MainWindow& w, std::span<const int> ids) {
   QStringList texts;
   for (int id : ids) texts << w.get<QLineEdit>(id)->text();
   return texts;
 }
 
-QList<bool> Enabled(const CQuenmarDlg& w) {
+QList<bool> Enabled(const MainWindow& w) {
   QList<bool> enabled;
   for (int id : kCoreEdits) enabled << w.control(id)->isEnabled();
   return enabled;
@@ -92,7 +92,7 @@ class LibraryEditTest : public QObject {
   // Adds the core K1 through the window: add mode, the name, all five data
   // (a ring that the worked example calculates without a stop).
   void AddK1AsUser() {
-    CQuenmarDlg& w = *session_->window;
+    MainWindow& w = *session_->window;
     if (!w.get<QCheckBox>(kAddMode)->isChecked()) QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
     TypeText(w.get<QComboBox>(kCoreList)->lineEdit(), "K1");
     const QStringList typed = {"40,5", "24", "14,5", "110,2", "96"};
@@ -103,7 +103,7 @@ class LibraryEditTest : public QObject {
   static QByteArray K1Record() { return "[K1]\r\nOD = 40,5\r\nID = 24\r\nH  = 14,5\r\nAe = 110,2\r\nle = 96\r\n\r\n"; }
 
   void addModeClearsTheCoreAndLeavingItBringsItBack() {
-    CQuenmarDlg& w = *session_->window;
+    MainWindow& w = *session_->window;
     auto* list = w.get<QComboBox>(kCoreList);
     const QStringList before = Texts(w, kCoreEdits);
     const QString results = w.get<QLabel>(1077)->text() + w.get<QLabel>(1078)->text();
@@ -164,7 +164,7 @@ class LibraryEditTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QStringList, typed);
     QFETCH(QString, message);
-    CQuenmarDlg& w = *session_->window;
+    MainWindow& w = *session_->window;
     auto* list = w.get<QComboBox>(kCoreList);
     const QStringList entries = Entries(list);
     if (addMode) {
@@ -211,7 +211,7 @@ class LibraryEditTest : public QObject {
     QFETCH(QStringList, typed);
     QFETCH(QStringList, shown);
     QFETCH(QString, selected);
-    CQuenmarDlg& w = *session_->window;
+    MainWindow& w = *session_->window;
     auto* list = w.get<QComboBox>(kCoreList);
     const qsizetype count = list->count();
 
@@ -229,8 +229,8 @@ class LibraryEditTest : public QObject {
     QCOMPARE(list->count(), count + 1);
     QCOMPARE(list->currentText(), selected);
     QCOMPARE(list->itemText(list->currentIndex()), selected);
-    QCOMPARE(QString::fromStdString(w.record()[Field::core]), selected);
-    QCOMPARE(QString::fromStdString(w.record()[Field::coreToSelect]), name);
+    QCOMPARE(QString::fromStdString(w.record()[record::Field::core]), selected);
+    QCOMPARE(QString::fromStdString(w.record()[record::Field::coreToSelect]), name);
     QVERIFY(!w.get<QCheckBox>(kAddMode)->isChecked());
     QCOMPARE(Enabled(w), QList<bool>(7, false));
     QCOMPARE(Texts(w, kTypedEdits), shown);
@@ -256,7 +256,7 @@ class LibraryEditTest : public QObject {
     QFETCH(bool, confirm);
     QFETCH(bool, addMode);
     QFETCH(bool, removed);
-    CQuenmarDlg& w = *session_->window;
+    MainWindow& w = *session_->window;
     auto* list = w.get<QComboBox>(kCoreList);
     SelectAsUser(list, "T50");
     if (addMode) QTest::mouseClick(w.get<QCheckBox>(kAddMode), Qt::LeftButton);
@@ -290,10 +290,10 @@ class LibraryEditTest : public QObject {
     QCOMPARE(list->currentText(), "");
     QCOMPARE(Texts(w, kCoreEdits), shown);
     // The next start lists the same cores.
-    CCoreLibrary reread;
+    cores::CoreLibrary reread;
     QVERIFY(reread.Load());
     QStringList names;
-    for (const std::string& n : SortedNames(reread.GetNames())) names << QString::fromStdString(n);
+    for (const std::string& n : cores::SortedNames(reread.GetNames())) names << QString::fromStdString(n);
     QCOMPARE(names, remaining);
   }
 
@@ -305,7 +305,7 @@ class LibraryEditTest : public QObject {
     session_->folder.makeUnreadable(kLibrary);
     session_->log.clear();
     session_->window = StartMainWindow();
-    CQuenmarDlg& w = *session_->window;
+    MainWindow& w = *session_->window;
     QCOMPARE(session_->log.texts().size(), 1);
     QVERIFY(session_->log.texts().front().contains("не удалось прочитать"));
     session_->log.clear();
@@ -350,7 +350,7 @@ class LibraryEditTest : public QObject {
     QFETCH(bool, adding);
     QFETCH(QString, change);
     QFETCH(bool, reload);
-    CQuenmarDlg& w = *session_->window;
+    MainWindow& w = *session_->window;
     auto* list = w.get<QComboBox>(kCoreList);
     const QByteArray k1 = K1Record();
     const QByteArray other = "[Other]\r\nOD = 9\r\nID = 5\r\nH  = 3\r\nAe = 9\r\nle = 30\r\n\r\n";
@@ -427,7 +427,7 @@ class LibraryEditTest : public QObject {
   // A library file that cannot be written: the user is told, the change
   // stays in memory and the next successful save carries it.
   void failedLibrarySaveIsReportedAndTheChangeKept() {
-    CQuenmarDlg& w = *session_->window;
+    MainWindow& w = *session_->window;
     auto* list = w.get<QComboBox>(kCoreList);
     const QStringList entries = Entries(list);
     QVERIFY(QFile::setPermissions(session_->folder.filePath(kLibrary), QFile::ReadOwner));

@@ -15,7 +15,8 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "calc/record.h"
+#include "record/number_rule.h"
+#include "record/record.h"
 #include "common/text_file.h"
 #include "cores/core_library.h"
 #include "project/project_file.h"
@@ -25,7 +26,10 @@
 #include "ui/tests/ui_test_support.h"
 #include "ui/tooltips.h"
 
-using namespace quenmar;
+using namespace quenmar::common;
+using namespace quenmar::cores;
+using namespace quenmar::project;
+using namespace quenmar::record;
 using namespace quenmar::ui;
 using namespace quenmar::ui::test;
 
@@ -33,7 +37,7 @@ namespace {
 
 const QString kWarningTitle = QStringLiteral("Внимание!");
 
-QString Text(const CQuenmarDlg& w, int id) {
+QString Text(const MainWindow& w, int id) {
   QWidget* c = w.control(id);
   if (auto* e = qobject_cast<QLineEdit*>(c)) return e->text();
   if (auto* l = qobject_cast<QLabel*>(c)) return l->text();
@@ -41,9 +45,9 @@ QString Text(const CQuenmarDlg& w, int id) {
   qFatal("control %d has no text", id);
 }
 
-void Retype(CQuenmarDlg& w, int id, const QString& text) { RetypeText(w.get<QLineEdit>(id), text); }
+void Retype(MainWindow& w, int id, const QString& text) { RetypeText(w.get<QLineEdit>(id), text); }
 
-bool Checked(const CQuenmarDlg& w, int id) { return w.get<QAbstractButton>(id)->isChecked(); }
+bool Checked(const MainWindow& w, int id) { return w.get<QAbstractButton>(id)->isChecked(); }
 
 // Settings file holding the defaults with some keys changed.
 QByteArray SettingsWith(std::initializer_list<std::pair<const char*, const char*>> changes) {
@@ -59,7 +63,7 @@ QByteArray SettingsWith(std::initializer_list<std::pair<const char*, const char*
   return QByteArray::fromStdString(ComposeProjectFile(record));
 }
 
-QLabel* LabelWithText(const CQuenmarDlg& w, const QString& text) {
+QLabel* LabelWithText(const MainWindow& w, const QString& text) {
   for (QLabel* l : w.client()->findChildren<QLabel*>())
     if (l->text() == text && l->objectName().isEmpty()) return l;
   qFatal("no label %s", qPrintable(text));

@@ -19,7 +19,7 @@
 #include <QValueAxis>
 #include <QWheelEvent>
 
-#include "calc/stop_messages.h"
+#include "present/stop_messages.h"
 #include "curves/material_curves.h"
 #include "ui/ids/window_ids.h"
 #include "ui/main_window.h"
@@ -29,13 +29,16 @@
 #include "ui/qt_text.h"
 #include "ui/tests/ui_test_support.h"
 
-using namespace quenmar;
+using namespace quenmar::calc;
+using namespace quenmar::curves;
+using namespace quenmar::present;
+using namespace quenmar::record;
 using namespace quenmar::ui;
 using namespace quenmar::ui::test;
 
 namespace {
 
-QChart& ChartOf(CPlotsWindow& w, PlotKind kind) { return *w.view(kind)->chart(); }
+QChart& ChartOf(PlotsWindow& w, PlotKind kind) { return *w.view(kind)->chart(); }
 
 template <class S>
 QList<S*> SeriesOf(QChart& chart) {
@@ -94,14 +97,14 @@ class PlotsWindowTest : public QObject {
  private:
   std::unique_ptr<WindowSession> session_;
 
-  CQuenmarDlg& main() { return *session_->window; }
+  MainWindow& main() { return *session_->window; }
   const DesignResult& run() { return main().lastOutcome().solution.result(); }
 
-  CPlotsWindow& Open() {
+  PlotsWindow& Open() {
     auto* command = main().findChild<QAction*>(QStringLiteral("plotsCommand"));
     if (command == nullptr) qFatal("no plots command");
     command->trigger();
-    auto* w = main().findChild<CPlotsWindow*>();
+    auto* w = main().findChild<PlotsWindow*>();
     if (w == nullptr) qFatal("no plots window");
     QCoreApplication::processEvents();  // the charts lay themselves out
     return *w;
@@ -125,14 +128,14 @@ class PlotsWindowTest : public QObject {
   }
 
   void menuCommandOpensOneWindowBesideTheMainWindow() {
-    CPlotsWindow& w = Open();
+    PlotsWindow& w = Open();
     QVERIFY(w.isVisible());
     QVERIFY(w.isWindow());
     QVERIFY(!w.isModal());
     QCOMPARE(w.windowTitle(), QStringLiteral("Графики"));
     w.close();
     QCOMPARE(&Open(), &w);  // opened again, not a second one
-    QCOMPARE(main().findChildren<CPlotsWindow*>().size(), 1);
+    QCOMPARE(main().findChildren<PlotsWindow*>().size(), 1);
     QVERIFY(w.isVisible());
     QVERIFY(session_->log.seen().isEmpty());
   }
@@ -141,7 +144,7 @@ class PlotsWindowTest : public QObject {
   // currents in the legend, its peaks, the material's curve through the
   // catalogue points and the operating points.
   void fourChartsDrawTheDesign() {
-    CPlotsWindow& w = Open();
+    PlotsWindow& w = Open();
     QVERIFY(!w.showsStop());
     const DesignResult& r = run();
     const OperatingPoint& min = r.At(SupplyPoint::Min);
@@ -200,7 +203,7 @@ class PlotsWindowTest : public QObject {
   }
 
   void supplyPointSelectorRedrawsThePeriod() {
-    CPlotsWindow& w = Open();
+    PlotsWindow& w = Open();
     QChart& rollOff = ChartOf(w, PlotKind::RollOff);
     QAbstractSeries* rollOffCurve = rollOff.series().first();
     auto* box = w.findChild<QComboBox*>(QStringLiteral("supplyPointBox"));
@@ -221,7 +224,7 @@ class PlotsWindowTest : public QObject {
   }
 
   void followsTheMainWindowAndShowsAStopInsteadOfOldCurves() {
-    CPlotsWindow& w = Open();
+    PlotsWindow& w = Open();
     QVERIFY(main().ApplyDesignChoice("D 27,69", "МП60 Россия", 1));
     QVERIFY(ChartOf(w, PlotKind::RollOff).title().contains(QStringLiteral("МП60 Россия")));
     QCOMPARE(SeriesOf<QScatterSeries>(ChartOf(w, PlotKind::RollOff))[1]->points(),
@@ -247,7 +250,7 @@ class PlotsWindowTest : public QObject {
   }
 
   void wheelZoomsAboutTheCursorAndDoubleClickShowsAllAgain() {
-    CPlotsWindow& w = Open();
+    PlotsWindow& w = Open();
     PlotView& view = *w.view(PlotKind::Currents);
     QChart& chart = *view.chart();
     QValueAxis* x = ValueAxis(chart, Qt::Horizontal);
@@ -281,7 +284,7 @@ class PlotsWindowTest : public QObject {
   }
 
   void tooltipNamesTheValueUnderTheCursor() {
-    CPlotsWindow& w = Open();
+    PlotsWindow& w = Open();
     PlotView& view = *w.view(PlotKind::Currents);
     QAbstractSeries* primary = view.chart()->series().first();
     const OperatingPoint& min = run().At(SupplyPoint::Min);
@@ -315,7 +318,7 @@ class PlotsWindowTest : public QObject {
   }
 
   void savesTheChartsAsPngAndSvgThroughTheFileDialog() {
-    CPlotsWindow& w = Open();
+    PlotsWindow& w = Open();
     auto* save = w.findChild<QPushButton*>(QStringLiteral("saveImageButton"));
 
     const QString png = session_->folder.filePath(QStringLiteral("графики.png"));

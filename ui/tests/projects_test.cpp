@@ -16,7 +16,8 @@
 #include <map>
 #include <memory>
 
-#include "calc/record.h"
+#include "record/number_rule.h"
+#include "record/record.h"
 #include "common/text_file.h"
 #include "project/project_file.h"
 #include "ui/ids/window_ids.h"
@@ -41,7 +42,7 @@ void Click(QWidget* button) {
 }
 
 QByteArray Cp1251(const QString& text) {
-  return QByteArray::fromStdString(Utf8ToCp1251(text.toStdString()));
+  return QByteArray::fromStdString(common::Utf8ToCp1251(text.toStdString()));
 }
 
 // False, with a failure that names the window, when dialog is not a T (a
@@ -67,7 +68,7 @@ struct SaveAsSeen {
 std::shared_ptr<SaveAsSeen> AnswerSaveAs(std::optional<QString> typed, int button = 1) {
   auto seen = std::make_shared<SaveAsSeen>();
   QueueModalHandler([seen, typed, button](QDialog& dialog) {
-    if (!Expect<CSaveFileDlg>(dialog)) return int(QDialog::Rejected);
+    if (!Expect<SaveProjectDialog>(dialog)) return int(QDialog::Rejected);
     seen->shown = true;
     seen->title = dialog.windowTitle();
     auto* edit = Control<QLineEdit>(dialog, kFileNameEditId);
@@ -82,7 +83,7 @@ std::shared_ptr<SaveAsSeen> AnswerSaveAs(std::optional<QString> typed, int butto
 // Answers the next chooser with act, which works the real window's controls.
 void AnswerChooser(std::function<void(QDialog&, QListWidget*)> act) {
   QueueModalHandler([act](QDialog& dialog) {
-    if (!Expect<COpenFileDlg>(dialog)) return int(QDialog::Rejected);
+    if (!Expect<OpenProjectDialog>(dialog)) return int(QDialog::Rejected);
     act(dialog, Control<QListWidget>(dialog, kProjectListId));
     return dialog.result();
   });
@@ -124,12 +125,12 @@ QStringList FilesIn(const QString& folder) {
 
 // The persisted inputs, results and core data as the main window shows
 // them, plus the selections and radio states that stand for the rest.
-std::map<QString, QString> DesignOnScreen(const CQuenmarDlg& window) {
+std::map<QString, QString> DesignOnScreen(const MainWindow& window) {
   std::map<QString, QString> shown;
-  for (const FieldInfo& info : Fields()) {
-    if (info.window != Window::Main) continue;
+  for (const record::FieldInfo& info : record::Fields()) {
+    if (info.window != record::Window::Main) continue;
     const QString key = QString::fromUtf8(info.key.data(), static_cast<qsizetype>(info.key.size()));
-    if (info.kind == FieldKind::Selector) {
+    if (info.kind == record::FieldKind::Selector) {
       shown[key] = QStringLiteral("%1/%2")
                        .arg(window.get<QRadioButton>(FieldControl(info.field))->isChecked())
                        .arg(window.get<QRadioButton>(FieldAltControl(info.field))->isChecked());
@@ -152,16 +153,16 @@ void SelectAsUser(QComboBox* list, const QString& entry) {
 }
 
 // A project file with the default design but for the given fields.
-QByteArray ProjectBytes(std::initializer_list<std::pair<Field, const char*>> changes) {
-  DesignRecord record;
-  record[Field::core] = "D 27,69";
+QByteArray ProjectBytes(std::initializer_list<std::pair<record::Field, const char*>> changes) {
+  record::DesignRecord record;
+  record[record::Field::core] = "D 27,69";
   for (const auto& [field, text] : changes) {
-    if (Info(field).kind == FieldKind::Selector)
-      record.Selector(field) = ParseInt(text);
+    if (record::Info(field).kind == record::FieldKind::Selector)
+      record.Selector(field) = record::ParseInt(text);
     else
       record[field] = text;
   }
-  return QByteArray::fromStdString(ComposeProjectFile(record));
+  return QByteArray::fromStdString(project::ComposeProjectFile(record));
 }
 
 }  // namespace
@@ -181,7 +182,7 @@ class ProjectsTest : public QObject {
   }
 
   void saveThenLoadRestoresTheDesign() {
-    CQuenmarDlg& w = *session_->window;
+    MainWindow& w = *session_->window;
     RetypeText(w.get<QLineEdit>(1005), "65.5");  // F
     RetypeText(w.get<QLineEdit>(1002), "180.5");  // Umin
     RetypeText(w.get<QLineEdit>(1007), "110.2");  // Umirror
@@ -240,8 +241,8 @@ class ProjectsTest : public QObject {
 
   void cancelWritesNothingAndFocusesCalculate() {
     QFETCH(int, command);
-    CQuenmarDlg& w = *session_->window;
-    session_->folder.write("other.sav", ProjectBytes({{Field::F, "42"}}));
+    MainWindow& w = *session_->window;
+    session_->folder.write("other.sav", ProjectBytes({{record::Field::F, "42"}}));
     const QStringList before = FilesIn(session_->folder.path());
     RetypeText(w.get<QLineEdit>(1005), "77");
     w.control(1005)->setFocus();
@@ -299,7 +300,7 @@ class ProjectsTest : public QObject {
   void chooserListsPlainProjectsAndOpensOnDoubleClick() {
     for (const char* name : {"b.sav", "A.sav", "c.SAV", "notes.txt", "b.sav.txt"})
       session_->folder.write(name, ProjectBytes({}));
-    session_->folder.write("Проект.sav", ProjectBytes({{Field::F, "42"}, {Field::stek, "2"}}));
+    session_->folder.write("Проект.sav", ProjectBytes({{record::Field::F, "42"}, {record::Field::stek, "2"}}));
     QDir(session_->folder.path()).mkpath("folder.sav");
 
     bool openedWithoutSelection = true;
@@ -324,7 +325,7 @@ class ProjectsTest : public QObject {
   }
 
   void openButtonLoadsTheSelectedProject() {
-    session_->folder.write("x.sav", ProjectBytes({{Field::F, "33"}, {Field::rds, "0"}}));
+    session_->folder.write("x.sav", ProjectBytes({{record::Field::F, "33"}, {record::Field::rds, "0"}}));
     AnswerChooser([&](QDialog& dialog, QListWidget* list) {
       ClickEntry(list, "x.sav");
       Click(Control<QPushButton>(dialog, 1));
@@ -337,8 +338,8 @@ class ProjectsTest : public QObject {
   }
 
   void projectGoneSinceTheListingChangesNothing() {
-    CQuenmarDlg& w = *session_->window;
-    session_->folder.write("gone.sav", ProjectBytes({{Field::F, "42"}}));
+    MainWindow& w = *session_->window;
+    session_->folder.write("gone.sav", ProjectBytes({{record::Field::F, "42"}}));
     RetypeText(w.get<QLineEdit>(1005), "77");
     AnswerChooser([&](QDialog&, QListWidget* list) {
       QFile::remove(session_->folder.filePath("gone.sav"));
@@ -365,8 +366,8 @@ class ProjectsTest : public QObject {
   void fileThatGivesNoDesignIsRefused() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
-    CQuenmarDlg& w = *session_->window;
-    session_->folder.write("notes.sav", bytes == "loop" ? ProjectBytes({{Field::F, "42"}}) : bytes);
+    MainWindow& w = *session_->window;
+    session_->folder.write("notes.sav", bytes == "loop" ? ProjectBytes({{record::Field::F, "42"}}) : bytes);
     const std::map<QString, QString> before = DesignOnScreen(w);
     AnswerChooser([&](QDialog&, QListWidget* list) {
       if (bytes == "loop") session_->folder.makeUnreadable("notes.sav");
@@ -390,18 +391,18 @@ class ProjectsTest : public QObject {
     QFETCH(QString, mater);
     QFETCH(QString, selected);
     const std::string text = mater.toStdString();
-    session_->folder.write("m.sav", ProjectBytes({{Field::mater, text.c_str()}}));
+    session_->folder.write("m.sav", ProjectBytes({{record::Field::mater, text.c_str()}}));
     AnswerChooser([](QDialog&, QListWidget* list) { DoubleClickEntry(list, "m.sav"); });
     Click(session_->window->control(kLoad));
     auto* materials = session_->window->get<QComboBox>(1153);
     QCOMPARE(materials->currentIndex() >= 0 ? materials->currentText() : QString(), selected);
-    QCOMPARE(QString::fromStdString(session_->window->record()[Field::mater]), mater);
+    QCOMPARE(QString::fromStdString(session_->window->record()[record::Field::mater]), mater);
   }
 
   // Secondaries 1 and 3 in use, 2 empty: the worked example's second output
   // moved to row 3 gives the worked example's results, numbered 1 and 2.
   void reportOfTheWorkedExample() {
-    CQuenmarDlg& w = *session_->window;
+    MainWindow& w = *session_->window;
     RetypeText(w.get<QLineEdit>(1020), "");  // U22
     RetypeText(w.get<QLineEdit>(1035), "14");
     RetypeText(w.get<QLineEdit>(1038), "0,02");

@@ -19,7 +19,7 @@
 #include "ui/startup.h"
 #include "ui/tests/ui_test_support.h"
 
-using namespace quenmar;
+using namespace quenmar::common;
 using namespace quenmar::ui;
 using namespace quenmar::ui::test;
 namespace fs = std::filesystem;

@@ -97,8 +97,8 @@ void RetypeText(QLineEdit* edit, const QString& text) {
     TypeText(edit, text);
 }
 
-std::unique_ptr<CQuenmarDlg> StartMainWindow() {
-  auto window = std::make_unique<CQuenmarDlg>();
+std::unique_ptr<MainWindow> StartMainWindow() {
+  auto window = std::make_unique<MainWindow>();
   window->show();
   return window;
 }

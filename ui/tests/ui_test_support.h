@@ -17,7 +17,7 @@ class QLineEdit;
 class QWidget;
 
 namespace quenmar::ui {
-class CQuenmarDlg;
+class MainWindow;
 }
 
 namespace quenmar::ui::test {
@@ -84,7 +84,7 @@ void TypeText(QWidget* w, const QString& text);
 void RetypeText(QLineEdit* edit, const QString& text);
 
 // Builds the main window in the current folder and shows it.
-std::unique_ptr<CQuenmarDlg> StartMainWindow();
+std::unique_ptr<MainWindow> StartMainWindow();
 
 // The usual window test: a scratch folder with the shipped library, every
 // modal window logged, and the main window started there (the log then
@@ -96,7 +96,7 @@ struct WindowSession {
 
   ScratchFolder folder;
   ModalLog log;
-  std::unique_ptr<CQuenmarDlg> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace quenmar::ui::test

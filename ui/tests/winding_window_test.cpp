@@ -17,7 +17,11 @@
 #include "ui/winding_models.h"
 #include "ui/winding_window.h"
 
-using namespace quenmar;
+using namespace quenmar::analysis;
+using namespace quenmar::calc;
+using namespace quenmar::common;
+using namespace quenmar::present;
+using namespace quenmar::record;
 using namespace quenmar::ui;
 using namespace quenmar::ui::test;
 
@@ -30,7 +34,7 @@ QByteArray ExampleProject() {
 }
 
 // The engine's analysis of the main window's last run.
-Analysis EngineAnalysis(const CQuenmarDlg& main, const AnalysisSettings& settings) {
+Analysis EngineAnalysis(const MainWindow& main, const AnalysisSettings& settings) {
   const CalcOutcome& o = main.lastOutcome();
   if (!o.solution.ok()) qFatal("the run stopped");
   const auto a = Analyze(o.inputs, o.solution.result(), settings);
@@ -58,25 +62,25 @@ class WindingWindowTest : public QObject {
   // keeps in Quenmar.ini), and the log of its modal windows.
   std::unique_ptr<ScratchFolder> folder_;
   std::unique_ptr<ModalLog> log_;
-  std::unique_ptr<CQuenmarDlg> main_;
+  std::unique_ptr<MainWindow> main_;
 
-  CWindingWindow* Open() {
+  WindingWindow* Open() {
     auto* command = main_->findChild<QAction*>(QStringLiteral("windingCommand"));
     if (!command) qFatal("no menu command");
     command->trigger();
-    return main_->findChild<CWindingWindow*>();
+    return main_->findChild<WindingWindow*>();
   }
-  QDoubleSpinBox* Input(CWindingWindow* w, const char* name) {
+  QDoubleSpinBox* Input(WindingWindow* w, const char* name) {
     return w->findChild<QDoubleSpinBox*>(QString::fromLatin1(name));
   }
-  const QAbstractItemModel* Windings(CWindingWindow* w) {
+  const QAbstractItemModel* Windings(WindingWindow* w) {
     return w->findChild<QTableView*>(QStringLiteral("windingTable"))->model();
   }
-  const QAbstractItemModel* Corners(CWindingWindow* w) {
+  const QAbstractItemModel* Corners(WindingWindow* w) {
     return w->findChild<QTableView*>(QStringLiteral("cornerTable"))->model();
   }
-  QLabel* Label(CWindingWindow* w, const char* name) { return w->findChild<QLabel*>(QString::fromLatin1(name)); }
-  bool ShowsMessage(CWindingWindow* w) {
+  QLabel* Label(WindingWindow* w, const char* name) { return w->findChild<QLabel*>(QString::fromLatin1(name)); }
+  bool ShowsMessage(WindingWindow* w) {
     auto* pages = w->findChild<QStackedWidget*>();
     return pages->currentWidget() == Label(w, "messageLabel");
   }
@@ -100,7 +104,7 @@ class WindingWindowTest : public QObject {
 
   void opensOnTheExampleWithTheEnginesNumbers() {
     QCOMPARE(main_->lastOutcome().solution.result().N1, 151.0);  // the example's primary
-    CWindingWindow* w = Open();
+    WindingWindow* w = Open();
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("Намотка и нагрев"));
@@ -142,12 +146,12 @@ class WindingWindowTest : public QObject {
 
     // The command again raises the same window.
     QCOMPARE(Open(), w);
-    QCOMPARE(main_->findChildren<CWindingWindow*>().size(), 1);
+    QCOMPARE(main_->findChildren<WindingWindow*>().size(), 1);
     QVERIFY(log_->seen().isEmpty());
   }
 
   void settingsChangeTheResults() {
-    CWindingWindow* w = Open();
+    WindingWindow* w = Open();
     Input(w, "ambientSpinBox")->setValue(85);
     Input(w, "toleranceSpinBox")->setValue(15);
     Input(w, "fillLimitSpinBox")->setValue(0.2);
@@ -178,7 +182,7 @@ class WindingWindowTest : public QObject {
     QFETCH(QString, input);
     QFETCH(double, value);
     QFETCH(int, reason);
-    CWindingWindow* w = Open();
+    WindingWindow* w = Open();
     QDoubleSpinBox* box = w->findChild<QDoubleSpinBox*>(input);
     const double before = box->value();
     box->setValue(value);
@@ -194,7 +198,7 @@ class WindingWindowTest : public QObject {
   }
 
   void followsTheMainWindow() {
-    CWindingWindow* w = Open();
+    WindingWindow* w = Open();
     // Two rings of D 36,71: other turns, another build.
     QVERIFY(main_->ApplyDesignChoice("D 36,71", "60u Kool Mu Magnetics", 2));
     const Analysis a = EngineAnalysis(*main_, {});
@@ -236,7 +240,7 @@ class WindingWindowTest : public QObject {
     main_ = StartMainWindow();
     QVERIFY(main_->lastOutcome().solution.ok());
     QCOMPARE(main_->lastOutcome().inputs.core.H, 0.0);
-    CWindingWindow* w = Open();
+    WindingWindow* w = Open();
     QVERIFY(ShowsMessage(w));
     const Failure<AnalysisReason> refusal{AnalysisReason::NotARing, 0, "H", {}};
     QCOMPARE(Label(w, "messageLabel")->text(), QString::fromStdString(Message(refusal)));

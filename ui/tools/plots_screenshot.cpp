@@ -43,18 +43,18 @@ int main(int argc, char** argv) {
     return static_cast<int>(QDialog::Rejected);
   });
 
-  CQuenmarDlg main;
+  MainWindow main;
   main.show();
   OpenPlots(main);
-  auto* plots = main.findChild<CPlotsWindow*>();
+  auto* plots = main.findChild<PlotsWindow*>();
   if (plots == nullptr || plots->showsStop() || interrupted) {
     std::fprintf(stderr, "quenmar-plots-screenshot: the example draws no plots\n");
     return 1;
   }
   QApplication::processEvents();
-  const quenmar::Status<quenmar::FileError> written = SaveWidgetImage(*plots, out);
+  const quenmar::common::Status<quenmar::common::FileError> written = SaveWidgetImage(*plots, out);
   if (!written) {
-    std::fprintf(stderr, "quenmar-plots-screenshot: %s\n", quenmar::Message(written.failure()).c_str());
+    std::fprintf(stderr, "quenmar-plots-screenshot: %s\n", quenmar::common::Message(written.failure()).c_str());
     return 1;
   }
   return 0;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace quenmar {
+namespace quenmar::common {
 
 // "00" ... "99": two digits at a time.
 inline constexpr char kDigitPairs[] =
@@ -141,4 +141,4 @@ inline std::string Fixed(double value, int decimals) {
   return FixedText({}, value, decimals).str();
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::common

@@ -9,20 +9,20 @@
 #include <QTest>
 #include <functional>
 
-#include "calc/record.h"
-#include "ui/clamper_dialog.h"
+#include "record/record.h"
+#include "ui/clamper_window.h"
 #include "ui/main_window.h"
 #include "ui/modal.h"
 #include "ui/tests/ui_test_support.h"
 #include "ui/tooltips.h"
 
-using namespace quenmar;
+using namespace quenmar::record;
 using namespace quenmar::ui;
 using namespace quenmar::ui::test;
 
 namespace {
 
-QString Shown(CClamperDlg& d, int id) {
+QString Shown(ClamperWindow& d, int id) {
   QWidget* w = d.control(id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
   if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
@@ -30,19 +30,19 @@ QString Shown(CClamperDlg& d, int id) {
   return {};
 }
 
-QLineEdit* Edit(CClamperDlg& d, int id) { return d.get<QLineEdit>(id); }
+QLineEdit* Edit(ClamperWindow& d, int id) { return d.get<QLineEdit>(id); }
 
-void Click(CClamperDlg& d, int id) {
+void Click(ClamperWindow& d, int id) {
   QWidget* w = d.control(id);
   QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(6, w->height() / 2));
 }
 
 // Runs the menu command; while the window is up, act() plays the user, who
 // then leaves by "Выход".
-CClamperDlg* OpenClamper(CQuenmarDlg& main, const std::function<void(CClamperDlg&)>& act) {
-  CClamperDlg* seen = nullptr;
+ClamperWindow* OpenClamper(MainWindow& main, const std::function<void(ClamperWindow&)>& act) {
+  ClamperWindow* seen = nullptr;
   QueueModalHandler([&](QDialog& dialog) {
-    auto& clamper = dynamic_cast<CClamperDlg&>(dialog);
+    auto& clamper = dynamic_cast<ClamperWindow&>(dialog);
     seen = &clamper;
     act(clamper);
     if (clamper.isVisible()) Click(clamper, 2);
@@ -87,7 +87,7 @@ class ClamperDialogTest : public QObject {
   }
 
   void openingShowsTheDesignAndRunsBothCalculations() {
-    OpenClamper(*session_->window, [](CClamperDlg& d) {
+    OpenClamper(*session_->window, [](ClamperWindow& d) {
       QCOMPARE(d.windowTitle(), QStringLiteral("Расчеты RCD клампера"));
       const struct {
         int id;
@@ -113,12 +113,12 @@ class ClamperDialogTest : public QObject {
 
   void closingHandsBackOnlyWhatWasCalculated() {
     // Edited, then "Выход" without calculating: the design keeps its value.
-    OpenClamper(*session_->window, [](CClamperDlg& d) { RetypeText(Edit(d, 1004), "150"); });
+    OpenClamper(*session_->window, [](ClamperWindow& d) { RetypeText(Edit(d, 1004), "150"); });
     QCOMPARE(session_->window->record()[Field::Uclamp], std::string("100"));
 
     // Edited and calculated with Enter, then an edit that is not calculated,
     // then Esc: the calculated value goes back, the later edit does not.
-    OpenClamper(*session_->window, [](CClamperDlg& d) {
+    OpenClamper(*session_->window, [](ClamperWindow& d) {
       RetypeText(Edit(d, 1004), "150");
       QTest::keyClick(Edit(d, 1004), Qt::Key_Return);
       QCOMPARE(Shown(d, 1007), QStringLiteral("0.162"));  // 19 · 0.25 / 150² µF less 49 pF
@@ -136,7 +136,7 @@ class ClamperDialogTest : public QObject {
   }
 
   void transferPutsTheParasiticsIntoTheClampInputs() {
-    CClamperDlg* first = OpenClamper(*session_->window, [](CClamperDlg& d) {
+    ClamperWindow* first = OpenClamper(*session_->window, [](ClamperWindow& d) {
       RetypeText(Edit(d, 1012), "2.8");
       Click(d, 3);  // without the box the clamp inputs stay
       QCOMPARE(Shown(d, 1013), QStringLiteral("196.62"));  // four times 49.16 at twice the period
@@ -154,7 +154,7 @@ class ClamperDialogTest : public QObject {
     QCOMPARE(session_->window->record()[Field::Ls], std::string("20.61"));
 
     // The same window object comes back, with the box unticked again.
-    CClamperDlg* second = OpenClamper(*session_->window, [](CClamperDlg& d) {
+    ClamperWindow* second = OpenClamper(*session_->window, [](ClamperWindow& d) {
       QVERIFY(!d.get<QCheckBox>(1018)->isChecked());
       QCOMPARE(Shown(d, 1017), QStringLiteral("49.16"));
     });
@@ -162,7 +162,7 @@ class ClamperDialogTest : public QObject {
   }
 
   void reverseModeRoundTripAndItsStateSurvivesReopening() {
-    OpenClamper(*session_->window, [](CClamperDlg& d) {
+    OpenClamper(*session_->window, [](ClamperWindow& d) {
       Click(d, 1021);
       QVERIFY(d.get<QRadioButton>(1021)->isChecked());
       QCOMPARE(Shown(d, 1022), QStringLiteral("Амплитуда выброса"));
@@ -177,7 +177,7 @@ class ClamperDialogTest : public QObject {
     });
 
     session_->window->record()[Field::Uclamp] = "120";
-    OpenClamper(*session_->window, [](CClamperDlg& d) {
+    OpenClamper(*session_->window, [](ClamperWindow& d) {
       // Mode and capacitor are the window's own: still reverse, still 0.426 nF.
       QVERIFY(d.get<QRadioButton>(1021)->isChecked());
       QCOMPARE(Shown(d, 1019), QStringLiteral("0.426"));
@@ -205,7 +205,7 @@ class ClamperDialogTest : public QObject {
       message = box ? box->text() : QString();
       return static_cast<int>(QMessageBox::Ok);
     });
-    OpenClamper(*session_->window, [](CClamperDlg& d) {
+    OpenClamper(*session_->window, [](ClamperWindow& d) {
       for (int id : {1007, 1008, 1016, 1010, 1025, 1026}) QCOMPARE(Shown(d, id), QString());
       QCOMPARE(Shown(d, 1013), QStringLiteral("49.16"));  // the other calculation stands
     });
@@ -216,7 +216,7 @@ class ClamperDialogTest : public QObject {
   }
 
   void tooltipsOfTheInputsAndRadios() {
-    OpenClamper(*session_->window, [](CClamperDlg& d) {
+    OpenClamper(*session_->window, [](ClamperWindow& d) {
       auto tipOver = [&d](int id) {
         QWidget* w = d.control(id);
         return d.tooltips().textAt(w->mapTo(&d, QPoint(2, w->height() / 2)));
@@ -234,4 +234,4 @@ class ClamperDialogTest : public QObject {
 };
 
 QTEST_MAIN(ClamperDialogTest)
-#include "clamper_dialog_test.moc"
+#include "clamper_window_test.moc"

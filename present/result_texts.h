@@ -3,16 +3,16 @@
 
 #include <string_view>
 
-#include "calc/format.h"
+#include "common/format.h"
 
-namespace quenmar {
+namespace quenmar::present {
 
 // L1 [uH] as the window shows it: "%.3f" in mH from 1000 uH up, else in uH.
-FixedText InductanceValue(double uH);
+common::FixedText InductanceValue(double uH);
 std::string_view InductanceUnit(double uH);  // "мГн" or "мкГн"
 
 // The inductance-limit tooltip: the largest primary inductance that keeps the
 // current fully discontinuous, from the required inductance [uH].
-FixedText InductanceLimitTip(double lreqUh);
+common::FixedText InductanceLimitTip(double lreqUh);
 
-}  // namespace quenmar
+}  // namespace quenmar::present

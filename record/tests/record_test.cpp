@@ -1,4 +1,5 @@
-#include "calc/record.h"
+#include "record/number_rule.h"
+#include "record/record.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 #include <set>
 #include <string>
 
-namespace quenmar {
+namespace quenmar::record {
 namespace {
 
 TEST(DesignRecordTest, NewRecordHoldsTheDefaults) {
@@ -123,4 +124,4 @@ TEST(NumberRuleTest, ParseIntFollowsTheCRuleAndSaturates) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::record

@@ -1,78 +1,79 @@
-#include "calc/stop_messages.h"
+#include "present/stop_messages.h"
 
+#include "calc/design.h"
 #include <array>
 
-namespace quenmar {
+namespace quenmar::present {
 namespace {
 
 constexpr std::string_view kStopped = "\nРасчеты прерваны.\n";
 constexpr char kRowMark = '#';  // replaced by the secondary winding's row number
 
 struct StopText {
-  StopReason reason;
+  calc::StopReason reason;
   std::string_view wrong;  // what is wrong, one sentence
   std::string_view fix;    // what to correct, naming the field by its caption
 };
 
-constexpr std::array<StopText, static_cast<std::size_t>(StopReason::Count)> kStopTexts{{
-    {StopReason::FieldStrength, "Напряженность магнитного поля получается слишком велика.",
+constexpr std::array<StopText, static_cast<std::size_t>(calc::StopReason::Count)> kStopTexts{{
+    {calc::StopReason::FieldStrength, "Напряженность магнитного поля получается слишком велика.",
      "Выберите сердечник с меньшей проницаемостью\nили выберите сердечник большего размера."},
-    {StopReason::Frequency, "Частота преобразования должна быть больше нуля.",
+    {calc::StopReason::Frequency, "Частота преобразования должна быть больше нуля.",
      "Укажите частоту преобразования, кГц."},
-    {StopReason::StackCount, "Число колец в пакете должно быть больше нуля.",
+    {calc::StopReason::StackCount, "Число колец в пакете должно быть больше нуля.",
      "Укажите число колец в пакете."},
-    {StopReason::InnerDiameter, "Внутренний диаметр кольца должен быть больше нуля.",
+    {calc::StopReason::InnerDiameter, "Внутренний диаметр кольца должен быть больше нуля.",
      "Выберите другой сердечник или укажите внутренний диаметр, мм."},
-    {StopReason::CrossSection, "Площадь сечения магнитопровода должна быть больше нуля.",
+    {calc::StopReason::CrossSection, "Площадь сечения магнитопровода должна быть больше нуля.",
      "Выберите другой сердечник или укажите площадь сечения магнитопровода Ae, мм2."},
-    {StopReason::PathLength, "Длина средней линии должна быть больше нуля.",
+    {calc::StopReason::PathLength, "Длина средней линии должна быть больше нуля.",
      "Выберите другой сердечник или укажите длину средней линии le, мм."},
-    {StopReason::NoMaterial, "Материал кольца не найден в каталоге.",
+    {calc::StopReason::NoMaterial, "Материал кольца не найден в каталоге.",
      "Выберите материал кольца из списка."},
-    {StopReason::NominalSupply, "Номинальное напряжение питания должно быть больше нуля.",
+    {calc::StopReason::NominalSupply, "Номинальное напряжение питания должно быть больше нуля.",
      "Укажите питание (мин., ном., макс.), В."},
-    {StopReason::MaximumSupply, "Максимальное напряжение питания должно быть больше нуля.",
+    {calc::StopReason::MaximumSupply, "Максимальное напряжение питания должно быть больше нуля.",
      "Укажите питание (мин., ном., макс.), В."},
-    {StopReason::FirstOutputVoltage, "Сумма Uном, В и Ud f, В обмотки 1 должна быть больше нуля.",
+    {calc::StopReason::FirstOutputVoltage, "Сумма Uном, В и Ud f, В обмотки 1 должна быть больше нуля.",
      "Укажите Uном, В и Ud f, В обмотки 1."},
-    {StopReason::NegativeCurrent, "Ток I ном, А обмотки # не может быть отрицательным.",
+    {calc::StopReason::NegativeCurrent, "Ток I ном, А обмотки # не может быть отрицательным.",
      "Укажите I ном, А обмотки #."},
-    {StopReason::NoOutputPower, "Выходная мощность должна быть больше нуля.",
+    {calc::StopReason::NoOutputPower, "Выходная мощность должна быть больше нуля.",
      "Укажите Uном, В и I ном, А выходных обмоток."},
-    {StopReason::ContinuityTooHigh, "Неразрывность тока должна быть меньше 100 %.",
+    {calc::StopReason::ContinuityTooHigh, "Неразрывность тока должна быть меньше 100 %.",
      "Укажите неразрывность тока, %."},
-    {StopReason::ContinuityTooLow, "Неразрывность тока должна быть больше -100 %.",
+    {calc::StopReason::ContinuityTooLow, "Неразрывность тока должна быть больше -100 %.",
      "Укажите неразрывность тока, %."},
-    {StopReason::ReflectedVoltage, "Отраженное напряжение должно быть больше нуля.",
+    {calc::StopReason::ReflectedVoltage, "Отраженное напряжение должно быть больше нуля.",
      "Укажите отраженное напряжение, не более, В."},
-    {StopReason::AutoReflectedVoltage,
+    {calc::StopReason::AutoReflectedVoltage,
      "Макс. допуст. напряжение на ключе должно быть больше максимального напряжения питания.",
      "Укажите макс. допуст. напряжение на ключе, В или снимите флажок «Авто»."},
-    {StopReason::CurrentDensity, "Плотность тока должна быть больше нуля.",
+    {calc::StopReason::CurrentDensity, "Плотность тока должна быть больше нуля.",
      "Укажите плотность тока, А/мм2."},
-    {StopReason::PrimaryDiameter, "Диаметр провода первичной обмотки должен быть больше нуля.",
+    {calc::StopReason::PrimaryDiameter, "Диаметр провода первичной обмотки должен быть больше нуля.",
      "Укажите диаметр провода первичной обмотки или снимите флажок "
      "«Использовать диаметры проводов»."},
-    {StopReason::SecondaryDiameter, "Диаметр провода обмотки # должен быть больше нуля.",
+    {calc::StopReason::SecondaryDiameter, "Диаметр провода обмотки # должен быть больше нуля.",
      "Укажите диаметр провода обмотки # или снимите флажок «Использовать диаметры проводов»."},
-    {StopReason::NoPrimaryVoltageRds,
+    {calc::StopReason::NoPrimaryVoltageRds,
      "При минимальном напряжении питания на первичной обмотке не остается напряжения.",
      "Увеличьте питание (мин., ном., макс.), В или уменьшите сопротивление канала Rds(on), Ом."},
-    {StopReason::NoPrimaryVoltageUnas,
+    {calc::StopReason::NoPrimaryVoltageUnas,
      "При минимальном напряжении питания на первичной обмотке не остается напряжения.",
      "Увеличьте питание (мин., ном., макс.), В или уменьшите напряжение насыщения Uнас., В."},
-    {StopReason::NoSecondaryTurns, "Число витков обмотки 1 получается равным нулю.",
+    {calc::StopReason::NoSecondaryTurns, "Число витков обмотки 1 получается равным нулю.",
      "Выберите сердечник большего размера или с большей проницаемостью,\n"
      "увеличьте неразрывность тока, % или уменьшите частоту преобразования, кГц."},
-    {StopReason::NoPrimaryTurns, "Число витков первичной обмотки получается равным нулю.",
+    {calc::StopReason::NoPrimaryTurns, "Число витков первичной обмотки получается равным нулю.",
      "Увеличьте отраженное напряжение, не более, В или проверьте Uном, В и Ud f, В обмотки 1."},
-    {StopReason::DutyCycle,
+    {calc::StopReason::DutyCycle,
      "Коэф. заполн. импульса при минимальном напряжении питания получается не меньше 1.",
      "Увеличьте питание (мин., ном., макс.), В или уменьшите отраженное напряжение, не более, В."},
-    {StopReason::Undefined, "Результаты расчета для этих исходных данных не определены.",
+    {calc::StopReason::Undefined, "Результаты расчета для этих исходных данных не определены.",
      "Проверьте исходные данные."},
     // The input's own caption makes this text (NotFiniteMessage).
-    {StopReason::NotFinite, "", ""},
+    {calc::StopReason::NotFinite, "", ""},
 }};
 
 constexpr bool StopTextsInOrder() {
@@ -86,35 +87,35 @@ static_assert(StopTextsInOrder(), "kStopTexts must list every reason in order");
 // number that is not finite. A column of the secondary table has one caption
 // for its five rows.
 struct InputCaption {
-  Field first;
+  record::Field first;
   std::size_t rows;
   std::string_view caption;
   std::string_view fix;
 };
 
 constexpr std::array<InputCaption, 16> kInputCaptions{{
-    {Field::ID, 1, "Внутренний диаметр, мм",
+    {record::Field::ID, 1, "Внутренний диаметр, мм",
      "Выберите другой сердечник или укажите внутренний диаметр, мм."},
-    {Field::Ae, 1, "Площадь сечения магнитопровода",
+    {record::Field::Ae, 1, "Площадь сечения магнитопровода",
      "Выберите другой сердечник или укажите площадь сечения магнитопровода Ae, мм2."},
-    {Field::le, 1, "Длина средней линии",
+    {record::Field::le, 1, "Длина средней линии",
      "Выберите другой сердечник или укажите длину средней линии le, мм."},
-    {Field::Umin, 3, "Питание (мин., ном., макс.), В", "Укажите питание (мин., ном., макс.), В."},
-    {Field::F, 1, "Частота преобразования, кГц", "Укажите частоту преобразования, кГц."},
-    {Field::Umirror, 1, "Отраженное напряжение, не более, В",
+    {record::Field::Umin, 3, "Питание (мин., ном., макс.), В", "Укажите питание (мин., ном., макс.), В."},
+    {record::Field::F, 1, "Частота преобразования, кГц", "Укажите частоту преобразования, кГц."},
+    {record::Field::Umirror, 1, "Отраженное напряжение, не более, В",
      "Укажите отраженное напряжение, не более, В."},
-    {Field::Utrmax, 1, "Макс. допуст. напряжение на ключе, В",
+    {record::Field::Utrmax, 1, "Макс. допуст. напряжение на ключе, В",
      "Укажите макс. допуст. напряжение на ключе, В."},
-    {Field::j, 1, "Плотность тока, А/мм2", "Укажите плотность тока, А/мм2."},
-    {Field::Rds, 1, "Сопротивление канала Rds(on), Ом", "Укажите сопротивление канала Rds(on), Ом."},
-    {Field::Unas, 1, "Напряжение насыщения Uнас., В", "Укажите напряжение насыщения Uнас., В."},
-    {Field::Iccm, 1, "Неразрывность тока, %", "Укажите неразрывность тока, %."},
-    {Field::U21, kSecondaryCount, "Uном, В", "Укажите Uном, В обмотки #."},
-    {Field::I21, kSecondaryCount, "I ном, А", "Укажите I ном, А обмотки #."},
-    {Field::Ud1, kSecondaryCount, "Ud f, В", "Укажите Ud f, В обмотки #."},
-    {Field::d11, 1, "Диаметр провода первичной обмотки",
+    {record::Field::j, 1, "Плотность тока, А/мм2", "Укажите плотность тока, А/мм2."},
+    {record::Field::Rds, 1, "Сопротивление канала Rds(on), Ом", "Укажите сопротивление канала Rds(on), Ом."},
+    {record::Field::Unas, 1, "Напряжение насыщения Uнас., В", "Укажите напряжение насыщения Uнас., В."},
+    {record::Field::Iccm, 1, "Неразрывность тока, %", "Укажите неразрывность тока, %."},
+    {record::Field::U21, calc::kSecondaryCount, "Uном, В", "Укажите Uном, В обмотки #."},
+    {record::Field::I21, calc::kSecondaryCount, "I ном, А", "Укажите I ном, А обмотки #."},
+    {record::Field::Ud1, calc::kSecondaryCount, "Ud f, В", "Укажите Ud f, В обмотки #."},
+    {record::Field::d11, 1, "Диаметр провода первичной обмотки",
      "Укажите диаметр провода первичной обмотки."},
-    {Field::d21, kSecondaryCount, "Диаметр провода", "Укажите диаметр провода обмотки #."},
+    {record::Field::d21, calc::kSecondaryCount, "Диаметр провода", "Укажите диаметр провода обмотки #."},
 }};
 
 void AppendWithRow(std::string& out, std::string_view text, int row) {
@@ -128,7 +129,7 @@ void AppendWithRow(std::string& out, std::string_view text, int row) {
 
 }  // namespace
 
-std::string StopMessage(StopReason reason, int row) {
+std::string StopMessage(calc::StopReason reason, int row) {
   const StopText& t = kStopTexts[static_cast<std::size_t>(reason)];
   std::string out;
   AppendWithRow(out, t.wrong, row);
@@ -137,12 +138,12 @@ std::string StopMessage(StopReason reason, int row) {
   return out;
 }
 
-std::string Message(const Failure<StopReason>& stop) {
-  if (stop.reason == StopReason::NotFinite) return NotFiniteMessage(FieldByKey(stop.subject));
+std::string Message(const common::Failure<calc::StopReason>& stop) {
+  if (stop.reason == calc::StopReason::NotFinite) return NotFiniteMessage(record::FieldByKey(stop.subject));
   return StopMessage(stop.reason, stop.row);
 }
 
-std::string NotFiniteMessage(Field field) {
+std::string NotFiniteMessage(record::Field field) {
   const auto index = static_cast<std::size_t>(field);
   for (const InputCaption& c : kInputCaptions) {
     const auto first = static_cast<std::size_t>(c.first);
@@ -151,7 +152,7 @@ std::string NotFiniteMessage(Field field) {
     std::string out = "Значение поля «";
     out += c.caption;
     out += "»";
-    if (c.rows == kSecondaryCount) {
+    if (c.rows == calc::kSecondaryCount) {
       out += " обмотки ";
       out += std::to_string(row);
     }
@@ -160,7 +161,7 @@ std::string NotFiniteMessage(Field field) {
     AppendWithRow(out, c.fix, row);
     return out;
   }
-  return StopMessage(StopReason::Undefined);
+  return StopMessage(calc::StopReason::Undefined);
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::present

@@ -1,4 +1,4 @@
-#include "ui/clamper_dialog.h"
+#include "ui/clamper_window.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -122,35 +122,35 @@ constexpr int kTipWidthPx = 250;
 
 }  // namespace
 
-CClamperDlg::CClamperDlg(QWidget* parent) : QDialog(parent) {
+ClamperWindow::ClamperWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8(kDialog.caption));
   layout_ = std::make_unique<DialogLayout>(this, kDialog);
 
   tooltips_ = new TooltipManager(this, kTipWidthPx);
   for (const Tip& t : kTips) tooltips_->addControlTool(control(t.id), QString::fromUtf8(t.text));
 
-  connect(get<QPushButton>(1), &QPushButton::clicked, this, &CClamperDlg::OnCalcClamp);
-  connect(get<QPushButton>(3), &QPushButton::clicked, this, &CClamperDlg::OnCalcParasitics);
-  connect(get<QPushButton>(2), &QPushButton::clicked, this, &CClamperDlg::reject);
+  connect(get<QPushButton>(1), &QPushButton::clicked, this, &ClamperWindow::OnCalcClamp);
+  connect(get<QPushButton>(3), &QPushButton::clicked, this, &ClamperWindow::OnCalcParasitics);
+  connect(get<QPushButton>(2), &QPushButton::clicked, this, &ClamperWindow::reject);
   for (int id : {1020, 1021})
-    connect(get<QRadioButton>(id), &QRadioButton::clicked, this, &CClamperDlg::OnModeSwitch);
+    connect(get<QRadioButton>(id), &QRadioButton::clicked, this, &ClamperWindow::OnModeSwitch);
 
-  ApplyClampMode(fields_);
+  clamper::ApplyClampMode(fields_);
 }
 
-CClamperDlg::~CClamperDlg() = default;
+ClamperWindow::~ClamperWindow() = default;
 
-void CClamperDlg::Prepare() {
+void ClamperWindow::Prepare() {
   get<QCheckBox>(1018)->setChecked(false);
   ApplyMode();
   ShowInControls();
   LoadFromControls();
-  Report(CalcParasitics(fields_, false));
+  Report(clamper::CalcParasitics(fields_, false));
   OnCalcClamp();
 }
 
-void CClamperDlg::LoadFromControls() {
-  for (const ClampFieldInfo& i : ClampFields()) {
+void ClamperWindow::LoadFromControls() {
+  for (const clamper::ClampFieldInfo& i : clamper::ClampFields()) {
     QWidget* w = control(ClampControl(i.field));
     QString text;
     if (auto* edit = qobject_cast<QLineEdit*>(w))
@@ -162,8 +162,8 @@ void CClamperDlg::LoadFromControls() {
   fields_.mode = get<QRadioButton>(1021)->isChecked() ? 1 : 0;
 }
 
-void CClamperDlg::ShowInControls() {
-  for (const ClampFieldInfo& i : ClampFields()) {
+void ClamperWindow::ShowInControls() {
+  for (const clamper::ClampFieldInfo& i : clamper::ClampFields()) {
     QWidget* w = control(ClampControl(i.field));
     const QString text = ToQString(fields_[i.field]);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -177,29 +177,29 @@ void CClamperDlg::ShowInControls() {
   get<QRadioButton>(1021)->setChecked(fields_.mode == 1);
 }
 
-void CClamperDlg::ApplyMode() {
+void ClamperWindow::ApplyMode() {
   const bool reverse = fields_.mode == 1;
   control(1004)->setEnabled(!reverse);
   control(1019)->setEnabled(reverse);
-  ApplyClampMode(fields_);
+  clamper::ApplyClampMode(fields_);
 }
 
-void CClamperDlg::Report(const std::optional<std::string>& message) {
+void ClamperWindow::Report(const std::optional<std::string>& message) {
   ShowInControls();
   if (message) ShowMessage(this, QStringLiteral("Внимание!"), ToQString(*message));
 }
 
-void CClamperDlg::OnCalcClamp() {
+void ClamperWindow::OnCalcClamp() {
   LoadFromControls();
-  Report(CalcClamp(fields_));
+  Report(clamper::CalcClamp(fields_));
 }
 
-void CClamperDlg::OnCalcParasitics() {
+void ClamperWindow::OnCalcParasitics() {
   LoadFromControls();
-  Report(CalcParasitics(fields_, get<QCheckBox>(1018)->isChecked()));
+  Report(clamper::CalcParasitics(fields_, get<QCheckBox>(1018)->isChecked()));
 }
 
-void CClamperDlg::OnModeSwitch() {
+void ClamperWindow::OnModeSwitch() {
   LoadFromControls();
   ApplyMode();
   ShowInControls();

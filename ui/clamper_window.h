@@ -12,15 +12,15 @@ namespace quenmar::ui {
 
 class TooltipManager;
 
-class CClamperDlg : public QDialog {
+class ClamperWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CClamperDlg(QWidget* parent = nullptr);
-  ~CClamperDlg() override;
+  explicit ClamperWindow(QWidget* parent = nullptr);
+  ~ClamperWindow() override;
 
-  ClamperFields& fields() { return fields_; }
-  const ClamperFields& fields() const { return fields_; }
+  clamper::ClamperFields& fields() { return fields_; }
+  const clamper::ClamperFields& fields() const { return fields_; }
   QWidget* control(int id) const { return layout_->control(id); }
   template <class T>
   T* get(int id) const { return layout_->get<T>(id); }
@@ -42,7 +42,7 @@ class CClamperDlg : public QDialog {
   void ApplyMode();
   void Report(const std::optional<std::string>& message);
 
-  ClamperFields fields_;
+  clamper::ClamperFields fields_;
   std::unique_ptr<DialogLayout> layout_;
   TooltipManager* tooltips_ = nullptr;  // owned by the window
 };

@@ -12,14 +12,15 @@
 
 #include "calc/design.h"
 #include "calc/materials.h"
-#include "calc/record.h"
+#include "record/design_inputs.h"
+#include "record/record.h"
 
-namespace quenmar {
+namespace quenmar::present {
 
 // The material data copied by the last run that found its material; owned by
 // the caller (the window, the CLI) and kept between runs.
 struct MaterialState {
-  std::optional<MaterialEntry> entry;
+  std::optional<calc::MaterialEntry> entry;
 };
 
 // The tooltips a run sets, by what they say. The window decides where each
@@ -56,22 +57,17 @@ struct CalcOutcome {
   // only the skin diameter and the inductance limit when found before the stop.
   bool aborted = false;
   // The numbers behind the texts: what was solved, and its result or stop.
-  DesignInputs inputs;
-  Solution solution{DesignStop{}};
+  calc::DesignInputs inputs;
+  calc::Solution solution{calc::DesignStop{}};
 
   CalcOutcome() = default;
   // Solves inputs, the solution made in place.
-  explicit CalcOutcome(DesignInputs solved) : inputs(std::move(solved)), solution(Solve(inputs)) {}
+  explicit CalcOutcome(calc::DesignInputs solved) : inputs(std::move(solved)), solution(calc::Solve(inputs)) {}
 };
 
 inline constexpr std::string_view kMessageTitle = "Внимание!";
 
-// The record's inputs as numbers, converted by the number rule in place (a
-// "," becomes "." in the field; an empty or zero stack count becomes "1").
-// The material is left to the caller.
-DesignInputs ReadDesignInputs(DesignRecord& record, const CalcOptions& options);
-
 // Runs the calculation on record (inputs converted in place, results written).
-CalcOutcome Calculate(DesignRecord& record, const CalcOptions& options, MaterialState& material);
+CalcOutcome Calculate(record::DesignRecord& record, const calc::CalcOptions& options, MaterialState& material);
 
-}  // namespace quenmar
+}  // namespace quenmar::present

@@ -1,5 +1,7 @@
 // The design record: every input and result of one design, held as text
-// exactly as the window shows it, plus the two radio-pair selectors.
+// exactly as the window shows it, plus the two radio-pair selectors. The
+// calculation works on numbers (calc/design.h); record/design_inputs.h reads
+// them out of the record by the number rule (record/number_rule.h).
 //
 // One table (kFields) names every field once: its key, its kind and the
 // window that shows it. The project file, the window binding and the CLI
@@ -13,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace quenmar {
+namespace quenmar::record {
 
 // Order matters: the first 41 entries are the persisted keys in project-file
 // order; then the seven core data fields; then the results in the order of
@@ -45,7 +47,6 @@ enum class Field : std::uint8_t {
 
 inline constexpr std::size_t kFieldCount = static_cast<std::size_t>(Field::Count);
 inline constexpr std::size_t kPersistedCount = 41;
-inline constexpr std::size_t kSecondaryCount = 5;
 
 enum class FieldKind : std::uint8_t {
   Name,      // free text (core, mater, coreToSelect)
@@ -106,13 +107,4 @@ class DesignRecord {
   std::array<std::string, kFieldCount> text_;  // selector slots stay empty
 };
 
-// The number rule: every "," in the field becomes "." in the field itself,
-// then the C strtod prefix rule in the "C" locale (empty or non-numeric: 0).
-double ConvertNumber(std::string& text);
-// The same conversion without touching the text (no comma replacement).
-double ParseDouble(std::string_view text);
-// The C text-to-integer rule: blanks, sign, digits; no digits give 0.
-// Out-of-range values saturate to the int range.
-int ParseInt(std::string_view text);
-
-}  // namespace quenmar
+}  // namespace quenmar::record
