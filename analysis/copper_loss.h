@@ -17,10 +17,10 @@ inline constexpr double kResistivityReference = 20;  // [°C]
 // Resistance [Ohm] of length [mm] of the wire's strands in parallel at T [°C].
 double DcResistance(double length, const calc::Wire& wire, double T);
 
-// Dowell's penetration ratio of a layer of round wire:
+// Dowell 1966 (Proc. IEE 113): penetration ratio of a layer of round wire:
 // (pi/4)^0.75 (d / delta) sqrt(eta), d and delta [mm], eta the layer's porosity.
 double PenetrationRatio(double diameter, double skinDepth, double porosity);
-// Dowell's AC-to-DC resistance ratio of a winding of m layers at penetration
+// Dowell 1966: AC-to-DC resistance ratio of a winding of m layers at penetration
 // ratio Delta: Delta [s1(Delta) + 2/3 (m^2 - 1) s2(Delta)]. 1 at Delta = 0.
 double DowellFactor(double Delta, int layers);
 

@@ -10,7 +10,7 @@ ToleranceCorner CornerAt(const calc::DesignInputs& inputs, const calc::DesignRes
   if (!inputs.material) return c;  // a solved design always has one
   const calc::Primary primary{r.reflected, r.L1 * factor, inputs.frequency, r.energy};
   const auto min = calc::MinimumSupplyPoint(primary, r.At(calc::SupplyPoint::Min).bus, r.startDrop,
-                                      inputs.switchDropFromRds, inputs.switchRds);
+                                            inputs.switchDropFromRds, inputs.switchRds);
   if (!min) return c;
   const auto at = [&](calc::SupplyPoint p) -> calc::OperatingPoint& {
     return c.points[static_cast<std::size_t>(p)];
@@ -21,12 +21,13 @@ ToleranceCorner CornerAt(const calc::DesignInputs& inputs, const calc::DesignRes
 
   const calc::OperatingPoint& lowest = at(calc::SupplyPoint::Min);
   c.L1 = primary.L1;
-  // The run's own expressions for the flux, so that the middle corner gives
-  // the run's figures again to the last bit.
-  c.Bac = 0.5 * c.L1 * lowest.deltaI / (r.N1 * r.aeEff);
-  c.Bpk = c.L1 * lowest.Ipk / (r.N1 * r.aeEff);
-  c.Hpk = 1000 * r.N1 * lowest.Ipk / inputs.core.le;
-  c.coreLoss = calc::CoreLossDensity(inputs.lossFormula, *inputs.material, c.Bac, inputs.frequency) * r.Ve / 1000;
+  // The run's own formulas, so that the middle corner gives the run's
+  // figures again to the last bit.
+  c.Bac = calc::FluxSwingAmplitude(c.L1, lowest.deltaI, r.N1, r.aeEff);
+  c.Bpk = calc::FluxDensity(c.L1, lowest.Ipk, r.N1, r.aeEff);
+  c.Hpk = calc::FieldStrength(r.N1, lowest.Ipk, inputs.core.le);
+  c.coreLoss = calc::CoreLoss(
+      calc::CoreLossDensity(inputs.lossFormula, *inputs.material, c.Bac, inputs.frequency), r.Ve);
   c.muRetained = calc::RollOffFactor(*inputs.material, c.Hpk);
 
   bool valid = std::isfinite(c.L1) && std::isfinite(c.Bac) && std::isfinite(c.Bpk) &&

@@ -1,7 +1,7 @@
 // The design calculation on numbers: typed inputs in, every quantity of the
 // run out (unrounded), or the reason the run stopped. No texts: the window's
 // texts, tooltips and messages are made from these numbers afterwards
-// (calculation.h), and every feature (core picker, winding analysis, plots)
+// (present/calculation.h), and every feature (core picker, winding analysis, plots)
 // starts from the same DesignResult.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <optional>
 #include <variant>
 
+#include "calc/flyback.h"
 #include "calc/materials.h"
 #include "calc/stop_reason.h"
 #include "calc/wire.h"
@@ -75,20 +76,6 @@ struct DesignInputs {
   std::optional<MaterialEntry> material;  // none: no material known, the run stops
   LossFormula lossFormula = LossFormula::PowerLaw;
   CalcOptions options;
-};
-
-enum class SupplyPoint : std::uint8_t { Min, Nom, Max };
-inline constexpr std::size_t kSupplyPointCount = 3;
-
-// The primary at one supply voltage.
-struct OperatingPoint {
-  double bus = 0;         // [V] bus voltage
-  double duty = 0;        // on-time fraction D
-  double continuity = 0;  // k: current at the start of the on-time / peak current
-  double deltaI = 0;      // [A] current swing
-  double Ipk = 0;         // [A] peak current
-  double Iin = 0;         // [A] mean supply current
-  double I1rms = 0;       // [A] rms current of the primary
 };
 
 struct SecondaryResult {
@@ -168,31 +155,5 @@ class Solution {
 
 // The whole design calculation on numbers.
 Solution Solve(const DesignInputs& in);
-
-// The operating-point formulas of the run, for whoever needs them on other
-// numbers (the tolerance corners of the winding analysis).
-struct Primary {
-  double reflected = 0;  // [V] reflected voltage of the turns
-  double L1 = 0;         // [uH]
-  double F = 0;          // [kHz]
-  double energy = 0;     // [uJ] per period
-};
-// The primary at bus voltage [V] with no switch drop taken off (maximum and
-// nominal supply). Not checked: a value may come out infinite or undefined.
-OperatingPoint PointAt(const Primary& p, double bus);
-
-// The primary at minimum supply: five passes that take the switch drop off
-// the lowest bus voltage vmin [V], starting from the drop usw [V]; with
-// rdsMode the drop follows from Rds [Ohm] and the current. bus of the point
-// is vmin.
-struct MinimumPoint {
-  OperatingPoint point;
-  double switchDrop = 0;  // [V] after the last pass
-};
-// Stops: NoPrimaryVoltageRds/Unas when a pass leaves no voltage across the
-// primary, Undefined for a peak current that is not finite, DutyCycle for
-// a duty cycle of 1 or more.
-common::Result<MinimumPoint, StopReason> MinimumSupplyPoint(const Primary& p, double vmin, double usw,
-                                                     bool rdsMode, double Rds);
 
 }  // namespace quenmar::calc

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "calc/units.h"
+
 namespace quenmar::calc {
 namespace {
 
@@ -89,15 +91,13 @@ LossFormula LossFormulaFor(std::string_view name) {
 double CoreLossDensity(LossFormula formula, const MaterialEntry& entry, double B, double F) {
   const auto& [a, b, c, d] = entry.lossCoeffs;
   if (formula == LossFormula::MicroMetals) {
-    const double hertz = 1000.0 * F;
+    const double hertz = kMilliPerUnit * F;  // [Hz] from [kHz]
     return hertz / (a / std::pow(B, 3.0) + b / std::pow(B, 2.3) + c / std::pow(B, 1.65)) +
            d * F * F * B * B;
   }
   return a * std::pow(B, b) * std::pow(F, c);
 }
 
-double CoreLossDensity(std::string_view name, const MaterialEntry& entry, double B, double F) {
-  return CoreLossDensity(LossFormulaFor(name), entry, B, F);
-}
+double CoreLoss(double lossDensity, double volume) { return lossDensity * volume / kMilliPerUnit; }
 
 }  // namespace quenmar::calc

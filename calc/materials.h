@@ -23,15 +23,16 @@ const std::array<MaterialEntry, kMaterialCount>& Materials();
 std::optional<std::size_t> FindMaterial(std::string_view name);
 // Fraction of muInitial at field strength H [A/m]; nothing beyond the curve.
 std::optional<double> RollOffFactor(const MaterialEntry& entry, double H);
-// The loss formulas: MicroMetals mixes Pv = f / (a/B^3 + b/B^2.3 + c/B^1.65) + d F^2 B^2,
-// the others the power law Pv = a B^b F^c.
+// The loss formulas: MicroMetals mixes Pv = f / (a/B^3 + b/B^2.3 + c/B^1.65) + d F^2 B^2
+// (Micrometals' curve fit of hysteresis and eddy-current loss, its catalogue), the
+// others the power law Pv = a B^b F^c (Steinmetz 1892, with a frequency exponent).
 enum class LossFormula : std::uint8_t { PowerLaw, MicroMetals };
 // The formula a material name asks for: MicroMetals when the name says so.
 LossFormula LossFormulaFor(std::string_view name);
 
 // Core loss [mW/cm3] for flux amplitude B [T] at F [kHz].
 double CoreLossDensity(LossFormula formula, const MaterialEntry& entry, double B, double F);
-// The same with the formula picked by name.
-double CoreLossDensity(std::string_view name, const MaterialEntry& entry, double B, double F);
+// Core loss [W] of a volume [cm3] at a loss density [mW/cm3].
+double CoreLoss(double lossDensity, double volume);
 
 }  // namespace quenmar::calc

@@ -8,8 +8,6 @@
 namespace quenmar::calc {
 namespace {
 
-constexpr double kMwPerW = 1000.0;
-
 bool Positive(double v) { return std::isfinite(v) && v > 0; }
 
 }  // namespace
@@ -40,7 +38,8 @@ double WoundSurface(const CoreDimensions& core, int stack, double build) {
 
 double TemperatureRise(double loss, double surface) {
   if (loss == 0) return 0;
-  return std::pow(kMwPerW * loss / surface, kRiseExponent);
+  const double density = kMilliPerUnit * loss / surface;  // [mW/cm2]
+  return std::pow(density, kRiseExponent);
 }
 
 }  // namespace quenmar::calc

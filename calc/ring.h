@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "calc/design.h"
+#include "calc/units.h"
 
 namespace quenmar::calc {
 
@@ -23,8 +24,6 @@ std::string_view RingValueSymbol(RingValue value);
 // H still solves; what needs the body (its surface, its build) asks here.
 std::optional<RingValue> FirstNonRingValue(const CoreDimensions& core);
 inline bool IsRing(const CoreDimensions& core) { return !FirstNonRingValue(core); }
-
-inline constexpr double kMm2PerCm2 = 100.0;
 
 // Outer surface [cm2] of a stack of rings under a build [mm] of windings:
 // both faces and both walls of the wound body. A build of 0 gives the bare

@@ -4,11 +4,12 @@
 #include <string_view>
 
 #include "calc/design.h"
+#include "calc/flyback.h"
+#include "calc/units.h"
 
 namespace quenmar::calc {
 namespace {
 
-constexpr int kSwitchDropPasses = 5;
 constexpr int kPermeabilityPasses = 10;
 
 bool Positive(double v) { return std::isfinite(v) && v > 0; }
@@ -65,7 +66,7 @@ class Solver {
 };
 
 bool Solver::Execute() {
-  k0_ = in_.continuityPercent / 100;
+  k0_ = in_.continuityPercent / kPercent;
   if (!CheckInputsFinite()) return false;
   if (!(in_.frequency > 0)) return Stop(StopReason::Frequency);
   r_.skinDepth = kSkinDepthFactor / std::sqrt(in_.frequency);
@@ -133,7 +134,7 @@ bool Solver::CoreGeometry() {
   if (!(in_.core.le > 0)) return Stop(StopReason::PathLength);
   r_.aeEff = in_.stack * in_.core.Ae;
   r_.An = std::numbers::pi * in_.core.ID * in_.core.ID * 0.25;
-  r_.Ve = in_.core.le * r_.aeEff / 1000;
+  r_.Ve = in_.core.le * r_.aeEff / kMm3PerCm3;
   if (!Finite(r_.An)) return false;
   stop_.An = r_.An;
   if (!Finite(r_.Ve)) return false;
@@ -172,7 +173,7 @@ bool Solver::OutputEnergy() {
   }
   u1_ = uk_[0];
   if (!(u1_ > 0)) return Stop(StopReason::FirstOutputVoltage);
-  r_.energy = power / in_.frequency * 1000 / kEfficiency;
+  r_.energy = power / in_.frequency * kMilliPerUnit / kEfficiency;  // [uJ] from [W] / [kHz]
   if (!(r_.energy > 0)) return Stop(StopReason::NoOutputPower);
   return Finite(r_.energy);
 }
@@ -205,9 +206,9 @@ bool Solver::RequiredInductance() {
     const double vd = vmin_ - usw_;
     if (!(vd > 0))
       return Stop(in_.switchDropFromRds ? StopReason::NoPrimaryVoltageRds : StopReason::NoPrimaryVoltageUnas);
-    const double d = uref0_ / (vd + uref0_);
-    lreq = 0.5 * 1e6 * vd * vd * d * d * (1 + k0_) / ((1 - k0_) * f * f * w);
-    dI_ = 1000 * vd * d / (f * lreq);
+    const double d = DutyCycle(uref0_, vd);
+    lreq = calc::RequiredInductance(vd, d, k0_, f, w);
+    dI_ = CurrentSwing(vd, d, f, lreq);
     ipk_ = dI_ / (1 - k0_);
     if (!Positive(lreq) || !Positive(dI_) || !std::isfinite(ipk_))
       return Stop(StopReason::Undefined);
@@ -222,7 +223,7 @@ bool Solver::PermeabilityUnderBias() {
   const MaterialEntry& m = *in_.material;
   const double le = in_.core.le;
   double mu = m.muInitial;
-  double al = mu * kMu0 * r_.aeEff / le / 1000;
+  double al = mu * kMu0 * r_.aeEff / le / kMilliPerUnit;  // [uH] from [uH/m] [mm2] / [mm]
   if (!Positive(al)) return Stop(StopReason::Undefined);
   const double imid = ipk_ - dI_ / 2;
   double factor = 1;
@@ -233,12 +234,12 @@ bool Solver::PermeabilityUnderBias() {
     // further pass gives the same field, permeability and AL again.
     if (n == lastTurns) break;
     lastTurns = n;
-    r_.H = n * imid / le * 1000;
+    r_.H = FieldStrength(n, imid, le);
     const auto f = RollOffFactor(m, r_.H);
     if (!f) return Stop(StopReason::FieldStrength);
     factor = *f;
     mu = factor * m.muInitial;
-    al = mu * kMu0 * r_.aeEff / le / 1000;
+    al = mu * kMu0 * r_.aeEff / le / kMilliPerUnit;
   }
   if (!Positive(al)) return Stop(StopReason::Undefined);
   r_.mu = mu;
@@ -258,7 +259,7 @@ bool Solver::TurnsAndInductance() {
   r_.L1 = n1 * n1 * r_.AL;
   if (!Positive(r_.L1)) return Stop(StopReason::Undefined);
   r_.spike = in_.switchRating - r_.reflected - r_.At(SupplyPoint::Max).bus;
-  if (!(Finite(r_.reflected) && Finite(r_.spike) && Finite(1000 * r_.AL))) return false;
+  if (!(Finite(r_.reflected) && Finite(r_.spike) && Finite(kMilliPerUnit * r_.AL))) return false;
 
   // Turns of the other secondaries: the next whole turn that gives at least
   // the wanted voltage.
@@ -276,7 +277,7 @@ bool Solver::OperatingPoints() {
   for (SupplyPoint s : {SupplyPoint::Max, SupplyPoint::Nom}) {
     OperatingPoint& p = r_.points[static_cast<std::size_t>(s)];
     p = PointAt(primary, p.bus);
-    if (!(Finite(p.duty) && Finite(100 * p.continuity) && Finite(p.Iin) && Finite(p.I1rms)))
+    if (!(Finite(p.duty) && Finite(kPercent * p.continuity) && Finite(p.Iin) && Finite(p.I1rms)))
       return false;
   }
   return true;
@@ -285,22 +286,22 @@ bool Solver::OperatingPoints() {
 bool Solver::MinimumSupplyPoint() {
   const Primary primary{r_.reflected, r_.L1, in_.frequency, r_.energy};
   r_.startDrop = usw_;
-  const auto min = quenmar::calc::MinimumSupplyPoint(primary, vmin_, usw_, in_.switchDropFromRds, in_.switchRds);
+  const auto min = calc::MinimumSupplyPoint(primary, vmin_, usw_, in_.switchDropFromRds, in_.switchRds);
   if (!min) return Stop(min.failure().reason);
   const OperatingPoint& p = min->point;
   r_.points[static_cast<std::size_t>(SupplyPoint::Min)] = p;
   r_.switchDrop = min->switchDrop;
   return (!in_.switchDropFromRds || Finite(r_.switchDrop)) && Finite(p.duty) && Finite(p.Ipk) &&
-         Finite(100 * p.continuity) && Finite(p.Iin) && Finite(p.I1rms);
+         Finite(kPercent * p.continuity) && Finite(p.Iin) && Finite(p.I1rms);
 }
 
 bool Solver::FluxLossAndCapacitor() {
   const OperatingPoint& p = r_.At(SupplyPoint::Min);
-  r_.Bac = 0.5 * r_.L1 * p.deltaI / (r_.N1 * r_.aeEff);
-  r_.Bpk = r_.L1 * p.Ipk / (r_.N1 * r_.aeEff);
+  r_.Bac = FluxSwingAmplitude(r_.L1, p.deltaI, r_.N1, r_.aeEff);
+  r_.Bpk = FluxDensity(r_.L1, p.Ipk, r_.N1, r_.aeEff);
   if (!(Finite(r_.Bac) && Finite(r_.Bpk))) return false;
   r_.lossDensity = CoreLossDensity(in_.lossFormula, *in_.material, r_.Bac, in_.frequency);
-  r_.coreLoss = r_.lossDensity * r_.Ve / 1000;
+  r_.coreLoss = CoreLoss(r_.lossDensity, r_.Ve);
   if (!Finite(r_.coreLoss)) return false;
   if (!in_.acMains) return true;  // no rectifier capacitor for a DC supply
   r_.Cmin = kHoldUpFactor * p.Iin / r_.ripple;
@@ -315,10 +316,9 @@ bool Solver::Windings() {
   if (!(Finite(r_.primaryWire) && Finite(r_.J1))) return false;
   double copper = r_.primaryWire.area * r_.primaryWire.strands * r_.N1;  // [mm2]
 
-  // Shape of the secondary current at minimum supply.
+  // The secondaries' currents at minimum supply, over its off-time.
   const double kc = p.continuity;
   const double offTime = 1 - p.duty;
-  const double rmsShape = std::sqrt(kc * kc + (1 - kc) * kc + (1 - kc) * (1 - kc) / 3);
   const double n21 = r_.secondaries[0].N;
   for (std::size_t k = 0; k < kSecondaryCount; ++k) {
     const SecondaryInput& in = in_.secondaries[k];
@@ -326,23 +326,10 @@ bool Solver::Windings() {
     SecondaryResult& s = r_.secondaries[k];
     const double io = in.current;
     s.used = true;
-    s.Ipk = 2 * io / ((1 + kc) * offTime);
-    const double imin = kc * s.Ipk;
-    const double swing = (1 - kc) * s.Ipk;
-    s.Irms = std::sqrt(offTime) * rmsShape * s.Ipk;
+    s.Ipk = SecondaryPeak(io, kc, offTime);
+    s.Irms = TrapezoidRms(offTime, kc, s.Ipk);
     if (!Finite(s.Irms)) return false;
-
-    // The output capacitor carries the diode current minus Io during the
-    // off-time and -Io during the on-time.
-    if (io < imin) {
-      const double a = imin - io;
-      s.Ic = std::sqrt(offTime * (a * a + a * swing + swing * swing / 3) + p.duty * io * io);
-    } else {
-      const double b = io - imin, c = s.Ipk - io;
-      // Without load current there is no swing, and nothing flows.
-      const double offPart = swing > 0 ? (b * b * b + c * c * c) * offTime / (3 * swing) : 0;
-      s.Ic = std::sqrt(offPart + p.duty * io * io);
-    }
+    s.Ic = OutputCapacitorRms(io, kc, p.duty, s.Ipk);
 
     s.wire = ChooseWire(s.Irms, in.wireDiameter, k > 0, rule);
     copper += s.wire.area * s.wire.strands * s.N;
@@ -365,62 +352,6 @@ Solution Solve(const DesignInputs& in) {
   Solver solver(in, solution.result());
   if (!solver.Run()) solution = std::move(solver.stop());
   return solution;
-}
-
-OperatingPoint PointAt(const Primary& p, double bus) {
-  OperatingPoint o;
-  o.bus = bus;
-  double d = p.reflected / (p.reflected + bus);
-  double dI = 1000 * bus * d / (p.F * p.L1);
-  const double e2 = p.L1 * dI * dI;
-  double k = (2 * p.energy - e2) / (e2 + 2 * p.energy);
-  if (k < 0) {  // discontinuous current
-    k = 0;
-    dI = std::sqrt(2 * p.energy / p.L1);
-    d = dI * p.L1 * p.F / (1000 * bus);
-  }
-  o.duty = d;
-  o.continuity = k;
-  o.deltaI = dI;
-  o.Ipk = dI / (1 - k);
-  o.Iin = 0.5 * (1 + k) * o.Ipk * d;
-  o.I1rms = std::sqrt(k * (1 - k) + k * k + (1 - k) * (1 - k) / 3) * o.Ipk * std::sqrt(d);
-  return o;
-}
-
-common::Result<MinimumPoint, StopReason> MinimumSupplyPoint(const Primary& p, double vmin, double usw,
-                                                     bool rdsMode, double Rds) {
-  const auto stop = [](StopReason r) { return common::Failure<StopReason>{r, 0, {}, {}}; };
-  double d = 0, k = 0, dI = 0, ipk = 0;
-  for (int pass = 0; pass < kSwitchDropPasses; ++pass) {
-    const double vd = vmin - usw;
-    if (!(vd > 0))
-      return stop(rdsMode ? StopReason::NoPrimaryVoltageRds : StopReason::NoPrimaryVoltageUnas);
-    d = p.reflected / (vd + p.reflected);
-    dI = 1000 * vd * d / (p.F * p.L1);
-    const double e = 0.5 * p.L1 * dI * dI;
-    k = (p.energy - e) / (e + p.energy);
-    if (k < 0) {  // discontinuous current
-      k = 0;
-      dI = std::sqrt(2 * p.energy / p.L1);
-      d = dI * p.L1 * p.F / (1000 * vd);
-    }
-    ipk = dI / (1 - k);
-    if (!std::isfinite(ipk)) return stop(StopReason::Undefined);
-    if (rdsMode) usw = 0.5 * (1 + k) * ipk * Rds;
-  }
-  // The secondaries divide by the off-time.
-  if (!(d < 1)) return stop(StopReason::DutyCycle);
-  MinimumPoint m;
-  m.point.bus = vmin;
-  m.point.duty = d;
-  m.point.continuity = k;
-  m.point.deltaI = dI;
-  m.point.Ipk = ipk;
-  m.point.Iin = 0.5 * (k + 1) * ipk * d;
-  m.point.I1rms = std::sqrt(d) * std::sqrt(k * k + (1 - k) * k + (1 - k) * (1 - k) / 3) * ipk;
-  m.switchDrop = usw;
-  return m;
 }
 
 }  // namespace quenmar::calc

@@ -226,8 +226,6 @@ Stop ReverseMode(ClamperFields& fields, double uref, double ipk, double ls, doub
 
 std::span<const ClampFieldInfo, kClampFieldCount> ClampFields() { return kClampFields; }
 
-std::span<const ClampExchange> ClampDesignExchange() { return kExchange; }
-
 void CopyDesignIn(const record::DesignRecord& design, ClamperFields& fields) {
   for (const ClampExchange& e : kExchange) fields[e.clamper] = design[e.design];
 }

@@ -51,7 +51,6 @@ struct ClampExchange {
   ClampField clamper;
   bool handedBack;
 };
-std::span<const ClampExchange> ClampDesignExchange();
 void CopyDesignIn(const record::DesignRecord& design, ClamperFields& fields);
 void HandBackToDesign(const ClamperFields& fields, record::DesignRecord& design);
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/flyback.h"
+#include "calc/units.h"
+
 namespace quenmar::curves {
 namespace {
 
@@ -94,7 +97,7 @@ common::Result<DesignWaveforms, WaveformReason> MakeWaveforms(const calc::Design
   const calc::OperatingPoint& o = r.At(p);
   DesignWaveforms w;
   w.point = p;
-  w.period = 1000 / in.frequency;  // [us] from [kHz]
+  w.period = calc::kMilliPerUnit / in.frequency;  // [us] from [kHz]
   w.duty = o.duty;
   w.continuity = o.continuity;
   const double k = o.continuity;
@@ -103,8 +106,7 @@ common::Result<DesignWaveforms, WaveformReason> MakeWaveforms(const calc::Design
 
   w.primary = {{{0, k * o.Ipk}, {onEnd, o.Ipk}, {onEnd, 0}, {T, 0}}, T};
 
-  // As the run writes its peak flux density, so that the peaks agree.
-  const double bpk = r.L1 * o.Ipk / (r.N1 * r.aeEff);
+  const double bpk = calc::FluxDensity(r.L1, o.Ipk, r.N1, r.aeEff);
   w.flux = {{{0, k * bpk}, {onEnd, bpk}, {T, k * bpk}}, T};
 
   const double offTime = 1 - o.duty;
@@ -114,8 +116,7 @@ common::Result<DesignWaveforms, WaveformReason> MakeWaveforms(const calc::Design
     return common::Failure<WaveformReason>{WaveformReason::NoOffTime, 0, {}, {}};
   for (std::size_t row = 0; row < calc::kSecondaryCount; ++row) {
     if (!r.secondaries[row].used) continue;
-    // As the run writes the diode's peak current.
-    const double ipk = 2 * in.secondaries[row].current / ((1 + k) * offTime);
+    const double ipk = calc::SecondaryPeak(in.secondaries[row].current, k, offTime);
     w.secondaries[row] = Waveform{{{0, 0}, {onEnd, 0}, {onEnd, ipk}, {T, k * ipk}}, T};
   }
   return w;

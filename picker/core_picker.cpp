@@ -47,16 +47,6 @@ std::vector<cores::LibraryCore> SweepCores(const cores::CoreLibrary& library) {
   return cores;
 }
 
-calc::DesignInputs CandidateInputs(const calc::DesignInputs& base, const calc::CoreDimensions& core,
-                             std::size_t material, int stack) {
-  calc::DesignInputs in = base;
-  in.core = core;
-  in.stack = stack;
-  in.material = calc::Materials()[material];
-  in.lossFormula = calc::LossFormulaFor(calc::Materials()[material].name);
-  return in;
-}
-
 Ranking RankCores(const calc::DesignInputs& base, std::span<const cores::LibraryCore> cores,
                   const PickerSettings& settings, const SweepProgress& progress) {
   Ranking ranking;

@@ -100,12 +100,6 @@ using SweepProgress = std::function<bool(std::size_t done, std::size_t total)>;
 // first entry).
 std::vector<cores::LibraryCore> SweepCores(const cores::CoreLibrary& library);
 
-// The design to solve for one candidate: base with that core, the catalogue
-// material (its loss formula by its name) and the stack count, as if the
-// user had chosen them in the window.
-calc::DesignInputs CandidateInputs(const calc::DesignInputs& base, const calc::CoreDimensions& core,
-                             std::size_t material, int stack);
-
 // The whole sweep: cores in the given order, then materials in catalogue
 // order, then stacks 1 ... maxStack. base holds the design's inputs (the
 // record's, with the check-box states); its core, material and stack are

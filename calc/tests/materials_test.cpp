@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace quenmar::calc {
 namespace {
@@ -85,18 +86,23 @@ TEST(MaterialCatalogueTest, LastFieldBeforeTheEndStillGivesAFactor) {
   }
 }
 
+// The loss density with the formula a material name asks for.
+double LossByName(std::string_view name, const MaterialEntry& entry, double B, double F) {
+  return CoreLossDensity(LossFormulaFor(name), entry, B, F);
+}
+
 TEST(MaterialCatalogueTest, LossFormulaFollowsTheNameAndCoefficientsTheEntry) {
   const double B = 0.05, F = 100;
   const MaterialEntry& mix45 = Materials()[4];
   // "-45" alone finds entry 4 but, without "MicroMetals", takes the power law.
-  EXPECT_DOUBLE_EQ(CoreLossDensity("-45", mix45, B, F),
+  EXPECT_DOUBLE_EQ(LossByName("-45", mix45, B, F),
                    0.0012 * std::pow(B, 0.08202) * std::pow(F, 0.60285));
   const double micro = 1000 * F / (0.0012 / std::pow(B, 3) + 0.08202 / std::pow(B, 2.3) +
                                    0.60285 / std::pow(B, 1.65)) +
                        12.0 * F * F * B * B;
-  EXPECT_DOUBLE_EQ(CoreLossDensity("-45 Black-Black MicroMetals", mix45, B, F), micro);
+  EXPECT_DOUBLE_EQ(LossByName("-45 Black-Black MicroMetals", mix45, B, F), micro);
   // 60u Kool Mu at the flux swing of the reference design: about 107.2 mW/cm3.
-  EXPECT_NEAR(CoreLossDensity("60u Kool Mu", Materials()[8], 0.03885, 100), 107.2, 0.2);
+  EXPECT_NEAR(LossByName("60u Kool Mu", Materials()[8], 0.03885, 100), 107.2, 0.2);
 }
 
 }  // namespace
