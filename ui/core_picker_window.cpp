@@ -25,7 +25,7 @@
 #include "picker/rank_texts.h"
 #include "ui/about_dialog.h"
 #include "ui/candidate_table_model.h"
-#include "ui/main_window.h"
+#include "ui/design_session.h"
 #include "ui/modal.h"
 #include "ui/qt_text.h"
 #include "ui/tool_windows.h"
@@ -48,7 +48,8 @@ QString Capitalized(std::string_view text) {
 
 }  // namespace
 
-CorePickerWindow::CorePickerWindow(MainWindow& main) : QWidget(&main, Qt::Window), main_(main) {
+CorePickerWindow::CorePickerWindow(DesignSession& session)
+    : QWidget(session.home(), Qt::Window), session_(session) {
   setObjectName(QStringLiteral("corePickerWindow"));
   setWindowTitle(QStringLiteral("Подбор сердечника"));
   setWindowIcon(ApplicationIcon());
@@ -61,7 +62,7 @@ CorePickerWindow::CorePickerWindow(MainWindow& main) : QWidget(&main, Qt::Window
   rerunTimer_->setSingleShot(true);
   rerunTimer_->setInterval(kRerunDelayMs);
   connect(rerunTimer_, &QTimer::timeout, this, &CorePickerWindow::Rerun);
-  connect(&main_, &MainWindow::designCalculated, this, [this] {
+  connect(&session_, &DesignSession::designCalculated, this, [this] {
     if (isVisible()) ScheduleRerun();
   });
 }
@@ -223,12 +224,12 @@ void CorePickerWindow::Rerun() {
     job_->deleteLater();
     job_ = nullptr;
   }
-  // The design as the main window holds it and the states of its check
-  // boxes. Its controls are not read here: while a message of its run is up
-  // they still show the run before.
-  record::DesignRecord record = main_.record();
-  const calc::DesignInputs base = record::ReadDesignInputs(record, main_.calcOptions());
-  std::vector<cores::LibraryCore> cores = picker::SweepCores(main_.library());
+  // The design as the session holds it, with its options. The main window's
+  // controls are not read here: while a message of its run is up they still
+  // show the run before.
+  record::DesignRecord record = session_.record();
+  const calc::DesignInputs base = record::ReadDesignInputs(record, session_.options());
+  std::vector<cores::LibraryCore> cores = picker::SweepCores(session_.library());
   const picker::PickerSettings settings = Settings();
 
   if (cores.size() <= kThreadedSweepCores) {
@@ -328,7 +329,7 @@ void CorePickerWindow::Select(const picker::Candidate& c) {
 void CorePickerWindow::Apply(const QModelIndex& index) {
   if (!index.isValid()) return;
   const picker::Candidate c = model_->candidate(proxy_->mapToSource(index).row());
-  if (!main_.ApplyDesignChoice(c.core, c.materialName(), c.stack)) {
+  if (!session_.ApplyDesignChoice(c.core, c.materialName(), c.stack)) {
     ShowMessage(this, ToQString(present::kMessageTitle),
                 QStringLiteral("Не удалось выбрать в главном окне сердечник «%1» и материал «%2»: "
                                "сердечника нет в списке или включено добавление сердечника в базу.")
@@ -347,9 +348,9 @@ void CorePickerWindow::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
 }
 
-void OpenCorePicker(MainWindow& main) {
-  auto* window = main.findChild<CorePickerWindow*>(QString(), Qt::FindDirectChildrenOnly);
-  if (window == nullptr) window = new CorePickerWindow(main);
+void OpenCorePicker(DesignSession& session) {
+  auto* window = session.home()->findChild<CorePickerWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  if (window == nullptr) window = new CorePickerWindow(session);
   window->show();
   window->raise();
   window->activateWindow();

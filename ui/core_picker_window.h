@@ -1,7 +1,7 @@
-// "Подбор сердечника": the main window's design swept over every library
-// core, material and stack count, the feasible candidates in a sortable
-// table. A candidate is applied to the main window as the user would pick it
-// there. The sweep follows the main window's design and the filters; a large
+// "Подбор сердечника": the session's design swept over every library core,
+// material and stack count, the feasible candidates in a sortable table. A
+// candidate is applied through the session as the user would pick it in the
+// main window. The sweep follows the design and the filters; a large
 // library is swept off the GUI thread with a progress bar and "Отмена".
 #pragma once
 
@@ -26,7 +26,7 @@ class QFutureWatcher;
 
 namespace quenmar::ui {
 
-class MainWindow;
+class DesignSession;
 class CandidateTableModel;
 
 // A library with more cores than this is swept on a worker thread.
@@ -38,10 +38,10 @@ class CorePickerWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit CorePickerWindow(MainWindow& main);
+  explicit CorePickerWindow(DesignSession& session);
   ~CorePickerWindow() override;
 
-  // Sweeps the main window's design (its record and check boxes) with the
+  // Sweeps the session's design (its record and options) with the
   // filters' settings; on a worker thread for a large library.
   void Rerun();
   // A sweep is running on the worker thread.
@@ -65,7 +65,7 @@ class CorePickerWindow : public QWidget {
   void Apply(const QModelIndex& index);
   void UpdateButtons();
 
-  MainWindow& main_;
+  DesignSession& session_;
   CandidateTableModel* model_ = nullptr;
   QSortFilterProxyModel* proxy_ = nullptr;
   QTableView* table_ = nullptr;

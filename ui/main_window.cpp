@@ -86,7 +86,7 @@ void SetChecked(QAbstractButton* button, bool checked) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
+MainWindow::MainWindow(QWidget* parent) : QDialog(parent), session_(new DesignSession(this)) {
   // The record has its defaults; the controls are created and show it.
   BuildWindow();
   ShowInControls();
@@ -95,12 +95,12 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
   SetUpTooltips();
   // Missing or damaged settings leave the defaults; a damaged file is kept
   // aside and told once.
-  const project::SettingsLoad settings = project::LoadSettings(std::filesystem::path(project::kSettingsFileName), record_);
+  const project::SettingsLoad settings = project::LoadSettings(std::filesystem::path(project::kSettingsFileName), session_->record());
   SelectSavedMaterial();
   ShowInControls();
   if (const std::string told = Message(settings); !told.empty())
     ShowMessage(this, ToQString(present::kMessageTitle), ToQString(told));
-  if (const std::string told = cores::LibraryLoadMessage(library_.Load(), library_); !told.empty())
+  if (const std::string told = cores::LibraryLoadMessage(session_->library().Load(), session_->library()); !told.empty())
     ShowMessage(this, ToQString(present::kMessageTitle), ToQString(told));
   FillCoreList();
   SelectSavedCore();  // the first calculation, when a core could be selected
@@ -182,6 +182,14 @@ void MainWindow::ConnectHandlers() {
       default: break;
     }
   }
+  // The session's options follow the check boxes, so that a tool reading the
+  // design between runs reads what they show.
+  for (int id : {kAutoId, kUseDiametersId})
+    connect(get<QCheckBox>(id), &QCheckBox::toggled, this, [this] { session_->setOptions(calcOptions()); });
+  // A tool's choice of core, material and stack is made in the lists here.
+  session_->setChooser([this](const std::string& core, std::string_view material, int stack) {
+    return ApplyDesignChoice(core, material, stack);
+  });
   // F1 opens the help from every window of the program, modal ones included.
   qApp->installEventFilter(this);
 }
@@ -210,7 +218,7 @@ void MainWindow::SelectSavedMaterial() {
   auto* list = get<QComboBox>(kMaterialListId);
   int found = -1;
   for (int i = 0; i < list->count() && found < 0; ++i)
-    if (common::StartsWithIgnoringCase(list->itemText(i).toStdString(), record_[record::Field::mater])) found = i;
+    if (common::StartsWithIgnoringCase(list->itemText(i).toStdString(), session_->record()[record::Field::mater])) found = i;
   const QSignalBlocker quiet(list);
   list->setCurrentIndex(found);
 }
@@ -244,11 +252,11 @@ void MainWindow::LoadFromControls() {
     if (info.kind == record::FieldKind::Selector) {
       const bool first = get<QRadioButton>(FieldControl(info.field))->isChecked();
       const bool second = get<QRadioButton>(FieldAltControl(info.field))->isChecked();
-      record_.Selector(info.field) = first ? 0 : second ? 1 : -1;  // none checked: -1
+      session_->record().Selector(info.field) = first ? 0 : second ? 1 : -1;  // none checked: -1
     } else if (auto* edit = get<QLineEdit>(FieldControl(info.field))) {
-      record_[info.field] = edit->text().toStdString();
+      session_->record()[info.field] = edit->text().toStdString();
     } else if (auto* label = get<QLabel>(FieldControl(info.field))) {
-      record_[info.field] = label->text().toStdString();
+      session_->record()[info.field] = label->text().toStdString();
     }
   });
 }
@@ -258,7 +266,7 @@ void MainWindow::ShowInControls() {
     if (info.kind == record::FieldKind::Selector) {
       auto* first = get<QRadioButton>(FieldControl(info.field));
       auto* second = get<QRadioButton>(FieldAltControl(info.field));
-      const int value = record_.Selector(info.field);
+      const int value = session_->record().Selector(info.field);
       // A value other than 0 and 1 checks neither radio of the pair.
       QButtonGroup* group = first->group();
       if (group) group->setExclusive(false);
@@ -267,7 +275,7 @@ void MainWindow::ShowInControls() {
       if (group) group->setExclusive(true);
       return;
     }
-    const QString text = ToQString(record_[info.field]);
+    const QString text = ToQString(session_->record()[info.field]);
     if (auto* edit = get<QLineEdit>(FieldControl(info.field))) {
       // An unchanged text is left alone, so the caret stays where the user typed.
       if (edit->text() != text) edit->setText(text);
@@ -285,13 +293,14 @@ calc::CalcOptions MainWindow::calcOptions() const {
 
 void MainWindow::OnCalculate() {
   LoadFromControls();
-  lastOutcome_ = present::Calculate(record_, calcOptions(), material_);
-  for (const auto& [tip, text] : lastOutcome_.tooltips)
-    for (int region : TipRegions(tip)) SetRegionTip(region, ToQString(text));
-  // The window still shows the previous run while a message is up.
-  ShowMessages(lastOutcome_);
-  ShowInControls();
-  emit designCalculated();
+  session_->setOptions(calcOptions());
+  session_->Calculate([this](const present::CalcOutcome& outcome) {
+    for (const auto& [tip, text] : outcome.tooltips)
+      for (int region : TipRegions(tip)) SetRegionTip(region, ToQString(text));
+    // The window still shows the previous run while a message is up.
+    ShowMessages(outcome);
+    ShowInControls();
+  });
 }
 
 bool MainWindow::ApplyDesignChoice(const std::string& core, std::string_view material, int stack) {
@@ -303,8 +312,8 @@ bool MainWindow::ApplyDesignChoice(const std::string& core, std::string_view mat
       materialList->findText(ToQString(material), Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (coreIndex < 0 || materialIndex < 0 || stack < 1) return false;
   LoadFromControls();
-  record_[record::Field::stek] = std::to_string(stack);
-  record_[record::Field::mater] = std::string(material);
+  session_->record()[record::Field::stek] = std::to_string(stack);
+  session_->record()[record::Field::mater] = std::string(material);
   ShowInControls();
   {
     const QSignalBlocker quiet(materialList);
@@ -331,7 +340,7 @@ void MainWindow::OnExit() {
   LoadFromControls();
   // A settings file that cannot be written is told, and the program ends
   // all the same.
-  if (const common::Status<common::FileError> status = project::WriteProjectFile(std::filesystem::path(project::kSettingsFileName), record_);
+  if (const common::Status<common::FileError> status = project::WriteProjectFile(std::filesystem::path(project::kSettingsFileName), session_->record());
       !status)
     ShowMessage(this, ToQString(present::kMessageTitle), ToQString(Message(status.failure())));
   QDialog::done(QDialog::Rejected);
@@ -347,11 +356,11 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 // ------------------------------------------------------------ small handlers
 
 void MainWindow::OnDc() {
-  if (record_.setevoe != 1) return;  // already DC when last loaded
+  if (session_->record().setevoe != 1) return;  // already DC when last loaded
   LoadFromControls();
   for (record::Field f : {record::Field::Umin, record::Field::Unom, record::Field::Umax}) {
     // The text as it stands: a decimal comma ends the number here.
-    common::FixedText("", record::ParseDouble(record_[f]) * calc::kMainsPeakFactor, 0).AssignTo(record_[f]);
+    common::FixedText("", record::ParseDouble(session_->record()[f]) * calc::kMainsPeakFactor, 0).AssignTo(session_->record()[f]);
   }
   ShowInControls();
 }
@@ -359,7 +368,7 @@ void MainWindow::OnDc() {
 void MainWindow::OnAc() {
   LoadFromControls();
   const record::Field supply[] = {record::Field::Umin, record::Field::Unom, record::Field::Umax};
-  for (std::size_t i = 0; i < std::size(supply); ++i) record_[supply[i]] = kMainsVoltages[i];
+  for (std::size_t i = 0; i < std::size(supply); ++i) session_->record()[supply[i]] = kMainsVoltages[i];
   ShowInControls();
 }
 
@@ -374,7 +383,7 @@ void MainWindow::OnSwitchByRds() {
 }
 
 void MainWindow::EnableSwitchEdits() {
-  if (record_.rds == 1)
+  if (session_->record().rds == 1)
     OnSwitchByRds();
   else
     OnSwitchByUnas();
@@ -382,7 +391,7 @@ void MainWindow::EnableSwitchEdits() {
 
 void MainWindow::OnIccmTyped() {
   LoadFromControls();
-  std::string& iccm = record_[record::Field::Iccm];
+  std::string& iccm = session_->record()[record::Field::Iccm];
   std::ranges::replace(iccm, ',', '.');
   if (record::ParseDouble(iccm) > 70) iccm = "70";  // [%] the most continuity the design admits
   ShowInControls();
@@ -390,7 +399,7 @@ void MainWindow::OnIccmTyped() {
 
 void MainWindow::OnStekTyped() {
   LoadFromControls();
-  if (record::ParseInt(record_[record::Field::stek]) > 3) record_[record::Field::stek] = "3";  // rings in a stack
+  if (record::ParseInt(session_->record()[record::Field::stek]) > 3) session_->record()[record::Field::stek] = "3";  // rings in a stack
   ShowInControls();
 }
 
@@ -409,7 +418,7 @@ void MainWindow::FillCoreList() {
   auto* list = get<QComboBox>(kCoreListId);
   const QSignalBlocker quiet(list);
   list->clear();
-  for (const std::string& name : cores::SortedNames(library_.GetNames())) list->addItem(ToQString(name));
+  for (const std::string& name : cores::SortedNames(session_->library().GetNames())) list->addItem(ToQString(name));
   list->setCurrentIndex(-1);
 }
 
@@ -420,14 +429,14 @@ void MainWindow::ApplySelectedCore() {
   rememberedCoreIndex_ = list->currentIndex();
   if (rememberedCoreIndex_ < 0) return;
   const std::string name = list->itemText(rememberedCoreIndex_).toStdString();
-  if (const cores::LibraryCore* core = library_.Find(name)) cores::CopyCoreInto(*core, record_);
+  if (const cores::LibraryCore* core = session_->library().Find(name)) session_->ApplyCore(*core);
   ShowInControls();
   OnCalculate();
 }
 
 void MainWindow::SelectSavedCore() {
   auto* list = get<QComboBox>(kCoreListId);
-  const auto selected = cores::SelectProjectCore(library_, record_);
+  const auto selected = cores::SelectProjectCore(session_->library(), session_->record());
   rememberedCoreIndex_ = selected ? static_cast<int>(*selected) : -1;
   {
     const QSignalBlocker quiet(list);
@@ -435,7 +444,7 @@ void MainWindow::SelectSavedCore() {
   }
   // No core to select (an empty or short library): the design keeps the name
   // it asked for, so that the settings written at exit still name it.
-  if (list->currentIndex() < 0) record_[record::Field::core] = record_[record::Field::coreToSelect];
+  if (list->currentIndex() < 0) session_->record()[record::Field::core] = session_->record()[record::Field::coreToSelect];
   ApplySelectedCore();
   ShowInControls();
 }
@@ -454,7 +463,7 @@ void MainWindow::OnCoreTextTyped() {
 void MainWindow::OnMaterialSelected() {
   LoadFromControls();
   auto* list = get<QComboBox>(kMaterialListId);
-  if (const int i = list->currentIndex(); i >= 0) record_[record::Field::mater] = list->itemText(i).toStdString();
+  if (const int i = list->currentIndex(); i >= 0) session_->record()[record::Field::mater] = list->itemText(i).toStdString();
   OnCalculate();
 }
 

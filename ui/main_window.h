@@ -1,6 +1,7 @@
 // The main window: every input and result of the design, the core and
-// material lists, and the commands. Handlers load the record from the
-// controls, call the engine and show the record again.
+// material lists, and the commands. It shows the design session it owns:
+// handlers load the session's record from the controls, ask the session or
+// the engine for the change and show the record again.
 #pragma once
 
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include "present/calculation.h"
 #include "record/record.h"
 #include "cores/core_library.h"
+#include "ui/design_session.h"
 #include "ui/dialog_layout.h"
 
 class QMenuBar;
@@ -63,8 +65,10 @@ class MainWindow : public QDialog {
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  record::DesignRecord& record() { return record_; }
-  const cores::CoreLibrary& library() const { return library_; }
+  // The design the window shows, shared with the tool windows.
+  DesignSession& session() { return *session_; }
+  record::DesignRecord& record() { return session_->record(); }
+  const cores::CoreLibrary& library() const { return session_->library(); }
   QWidget* control(int id) const { return layout_->control(id); }
   const DialogLayout& layout() const { return *layout_; }
   // The area below the menu bar that holds the controls.
@@ -114,18 +118,14 @@ class MainWindow : public QDialog {
   void OnHelp();
   void OnAbout();
 
-  // The numbers of the last run, for the windows that follow the design.
-  const present::CalcOutcome& lastOutcome() const { return lastOutcome_; }
+  // The numbers of the last run.
+  const present::CalcOutcome& lastOutcome() const { return session_->lastOutcome(); }
   // The states of "Авто" and "Использовать диаметры проводов".
   calc::CalcOptions calcOptions() const;
   // Selects the library core named core, the catalogue material and the
   // stack count as a user would, and calculates. False (nothing changed)
   // when the core or material is not in its list or a core is being added.
   bool ApplyDesignChoice(const std::string& core, std::string_view material, int stack);
-
- signals:
-  // After every run of the calculation; lastOutcome() holds its numbers.
-  void designCalculated();
 
  protected:
   void reject() override;                   // Esc and "Выход" end in OnExit
@@ -147,14 +147,8 @@ class MainWindow : public QDialog {
   // Writes the library after an addition or removal; false (told) when not written.
   bool SaveLibrary();
 
-  record::DesignRecord record_;
-  cores::CoreLibrary library_;
-  present::MaterialState material_;
-  present::CalcOutcome lastOutcome_;
+  DesignSession* session_ = nullptr;  // owned by the window
   int rememberedCoreIndex_ = -1;
-  // A core added to the library in memory whose file could not be written:
-  // pressing "Добавить в базу" again for it retries the save only.
-  std::optional<cores::CoreRecord> unsavedCore_;
   bool closing_ = false;
   QMenuBar* menuBar_ = nullptr;
   QWidget* client_ = nullptr;

@@ -9,12 +9,12 @@ namespace quenmar::ui {
 
 void MainWindow::OnClamper() {
   if (!clamper_) clamper_ = std::make_unique<ClamperWindow>(this);
-  clamper::CopyDesignIn(record_, clamper_->fields());
+  clamper::CopyDesignIn(session_->record(), clamper_->fields());
   clamper_->Prepare();
   RunModal(*clamper_);
   // The window's fields as of its last calculation, mode switch or opening:
   // closing does not read the controls. The design is not recalculated.
-  clamper::HandBackToDesign(clamper_->fields(), record_);
+  clamper::HandBackToDesign(clamper_->fields(), session_->record());
 }
 
 void MainWindow::OnHelp() {

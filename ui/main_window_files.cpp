@@ -47,7 +47,7 @@ void MainWindow::OnLoad() {
   // A project gone since the listing is silently not loaded; a file that
   // cannot be read or holds no design is refused with the reason. Either
   // way the design stays as it was.
-  if (const common::Status<project::ProjectError> read = project::ReadProjectFile(ToPath(dialog.chosenFile), record_); !read) {
+  if (const common::Status<project::ProjectError> read = session_->LoadProject(ToPath(dialog.chosenFile)); !read) {
     if (read.failure().reason != project::ProjectError::Missing)
       ShowMessage(this, ToQString(present::kMessageTitle), ToQString(Message(read.failure())));
     return;
@@ -65,17 +65,17 @@ void MainWindow::OnSave() {
   LoadFromControls();
   // The project carries decimal commas in these three; the window keeps
   // showing points and the next load from the controls takes them back.
-  for (record::Field f : {record::Field::F, record::Field::Umin, record::Field::Umirror}) std::ranges::replace(record_[f], '.', ',');
-  SaveUnderAskedName(this, record_, ".sav",
-                     [this](const std::filesystem::path& file) { return project::WriteProjectFile(file, record_); });
+  for (record::Field f : {record::Field::F, record::Field::Umin, record::Field::Umirror}) std::ranges::replace(session_->record()[f], '.', ',');
+  SaveUnderAskedName(this, session_->record(), ".sav",
+                     [this](const std::filesystem::path& file) { return project::WriteProjectFile(file, session_->record()); });
   FocusCalculate();
 }
 
 void MainWindow::OnSaveAsText() {
   OnCalculate();  // with its messages; the report goes on whatever the outcome
   LoadFromControls();
-  SaveUnderAskedName(this, record_, ".txt",
-                     [this](const std::filesystem::path& file) { return project::WriteTextReport(file, record_); });
+  SaveUnderAskedName(this, session_->record(), ".txt",
+                     [this](const std::filesystem::path& file) { return project::WriteTextReport(file, session_->record()); });
   FocusCalculate();
 }
 

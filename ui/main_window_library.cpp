@@ -53,7 +53,7 @@ void MainWindow::OnAddModeToggled() {
   for (const record::FieldInfo& info : record::CoreDataFields())
     control(FieldControl(info.field))->setEnabled(addMode && TypedInAddMode(info.field));
   if (addMode) {
-    for (const record::FieldInfo& info : record::CoreDataFields()) record_[info.field].clear();
+    for (const record::FieldInfo& info : record::CoreDataFields()) session_->record()[info.field].clear();
     SelectQuietly(list, -1);  // frees the list's text field for the new name
   } else {
     SelectQuietly(list, rememberedCoreIndex_);
@@ -68,8 +68,8 @@ void MainWindow::OnAddCore() {
   if (!addModeBox->isChecked()) return;
   LoadFromControls();
   auto* list = get<QComboBox>(kCoreListId);
-  const cores::CoreRecord core{list->currentText().toStdString(), record_[record::Field::OD], record_[record::Field::ID],
-                        record_[record::Field::H],                 record_[record::Field::Ae], record_[record::Field::le]};
+  const cores::CoreRecord core{list->currentText().toStdString(), session_->record()[record::Field::OD], session_->record()[record::Field::ID],
+                        session_->record()[record::Field::H],                 session_->record()[record::Field::Ae], session_->record()[record::Field::le]};
   if (core.name.empty()) {
     Warn(this, kNoNameMessage);
     return;
@@ -81,26 +81,26 @@ void MainWindow::OnAddCore() {
   // A name or value that would split differently when the file is read
   // again is refused before anything is written. The same core pressed again
   // after a failed save is in memory already: only the save is retried.
-  if (unsavedCore_ != core) {
+  if (session_->unsavedCore() != core) {
     // A ring's sizes must make a ring: the winding analysis and the core
     // picker need OD and H as much as the calculation needs ID, Ae and le.
     if (const auto check = cores::CheckNewCoreData(core); !check) {
       Warn(this, Message(check.failure()));
       return;
     }
-    if (const auto added = library_.AddCore(core); !added) {
+    if (const auto added = session_->library().AddCore(core); !added) {
       Warn(this, Message(added.failure()));
       return;
     }
   }
-  record_[record::Field::coreToSelect] = core.name;
+  session_->record()[record::Field::coreToSelect] = core.name;
   // The addition stays in memory when the file cannot be written; the next
   // successful save carries it. Add mode stays on so nothing typed is lost.
   if (!SaveLibrary()) {
-    unsavedCore_ = core;
+    session_->unsavedCore() = core;
     return;
   }
-  unsavedCore_.reset();
+  session_->unsavedCore().reset();
   for (const record::FieldInfo& info : record::CoreDataFields()) control(FieldControl(info.field))->setEnabled(false);
   FillCoreList();
   rememberedCoreIndex_ = FirstEntryBeginningWith(list, core.name);
@@ -118,7 +118,7 @@ void MainWindow::OnRemoveCore() {
   auto* list = get<QComboBox>(kCoreListId);
   rememberedCoreIndex_ = list->currentIndex();
   if (rememberedCoreIndex_ < 0) return;
-  library_.RemoveCore(list->itemText(rememberedCoreIndex_).toStdString());
+  session_->library().RemoveCore(list->itemText(rememberedCoreIndex_).toStdString());
   // A failed write is told; the removal stays in memory and the list is
   // rebuilt from it all the same, so it never offers a core whose data are gone.
   SaveLibrary();
@@ -132,21 +132,21 @@ void MainWindow::OnRemoveCore() {
 bool MainWindow::SaveLibrary() {
   // Never over a file the library was not read from, nor over one changed
   // since: that would replace cores the program has never seen.
-  const common::Result<bool, common::FileError> changed = library_.FileChangedOnDisk();
+  const common::Result<bool, common::FileError> changed = session_->library().FileChangedOnDisk();
   if (!changed) {
     Warn(this, cores::LibraryNotWrittenMessage(changed.failure()));
     return false;
   }
   if (*changed) {
-    if (AskMessage(this, ToQString(present::kMessageTitle), ToQString(cores::LibraryChangedQuestion(library_.File())),
+    if (AskMessage(this, ToQString(present::kMessageTitle), ToQString(cores::LibraryChangedQuestion(session_->library().File())),
                    ToQString(cores::kReloadAndApplyAnswer), ToQString(cores::kCancelAnswer)) != QMessageBox::Ok)
       return false;
-    if (const common::Status<common::FileError> reloaded = library_.ReloadKeepingChanges(); !reloaded) {
+    if (const common::Status<common::FileError> reloaded = session_->library().ReloadKeepingChanges(); !reloaded) {
       Warn(this, cores::LibraryNotWrittenMessage(reloaded.failure()));
       return false;
     }
   }
-  if (const common::Status<common::FileError> status = library_.Save(); !status) {
+  if (const common::Status<common::FileError> status = session_->library().Save(); !status) {
     Warn(this, Message(status.failure()));
     return false;
   }

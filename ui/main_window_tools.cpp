@@ -12,7 +12,7 @@ namespace {
 struct ToolCommand {
   const char* text;        // UTF-8
   const char* objectName;  // for tests
-  void (*open)(MainWindow&);
+  void (*open)(DesignSession&);
 };
 
 constexpr ToolCommand kTools[] = {
@@ -30,7 +30,7 @@ void MainWindow::BuildToolsMenu() {
   for (const ToolCommand& t : kTools) {
     QAction* action = tools->addAction(QString::fromUtf8(t.text));
     action->setObjectName(QString::fromUtf8(t.objectName));
-    connect(action, &QAction::triggered, this, [this, open = t.open] { open(*this); });
+    connect(action, &QAction::triggered, this, [this, open = t.open] { open(*session_); });
   }
 }
 

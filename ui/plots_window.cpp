@@ -15,7 +15,7 @@
 #include "curves/material_curves.h"
 #include "curves/waveforms.h"
 #include "project/project_file.h"
-#include "ui/main_window.h"
+#include "ui/design_session.h"
 #include "ui/modal.h"
 #include "ui/plot_charts.h"
 #include "ui/plot_image.h"
@@ -50,7 +50,8 @@ constexpr QSize kChartMinimum(420, 300);  // [px]
 
 }  // namespace
 
-PlotsWindow::PlotsWindow(MainWindow& main) : QWidget(&main, Qt::Window), main_(main) {
+PlotsWindow::PlotsWindow(DesignSession& session)
+    : QWidget(session.home(), Qt::Window), session_(session) {
   setObjectName(QStringLiteral("plotsWindow"));
   setWindowTitle(QStringLiteral("Графики"));
 
@@ -112,11 +113,11 @@ PlotsWindow::PlotsWindow(MainWindow& main) : QWidget(&main, Qt::Window), main_(m
   resize(kInitialSize);
 
   connect(pointBox_, &QComboBox::currentIndexChanged, this, [this] {
-    if (main_.lastOutcome().solution.ok()) drawWaveforms();
+    if (session_.lastOutcome().solution.ok()) drawWaveforms();
   });
   connect(resetButton_, &QPushButton::clicked, this, &PlotsWindow::resetZoom);
   connect(saveButton_, &QPushButton::clicked, this, &PlotsWindow::saveImage);
-  connect(&main_, &MainWindow::designCalculated, this, [this] {
+  connect(&session_, &DesignSession::designCalculated, this, [this] {
     if (isVisible())
       refresh();
     else
@@ -140,7 +141,7 @@ void PlotsWindow::setSupplyPoint(calc::SupplyPoint p) {
 
 void PlotsWindow::refresh() {
   stale_ = false;
-  const present::CalcOutcome& outcome = main_.lastOutcome();
+  const present::CalcOutcome& outcome = session_.lastOutcome();
   if (!outcome.solution.ok()) {
     showStop(ToQString(outcome.messages.empty() ? present::Message(outcome.solution.stop().failure)
                                                 : outcome.messages.front()));
@@ -158,7 +159,7 @@ void PlotsWindow::refresh() {
 }
 
 void PlotsWindow::drawWaveforms() {
-  const present::CalcOutcome& outcome = main_.lastOutcome();
+  const present::CalcOutcome& outcome = session_.lastOutcome();
   const calc::DesignResult& r = outcome.solution.result();
   const calc::SupplyPoint p = supplyPoint();
   const auto w = curves::MakeWaveforms(outcome.inputs, r, p);
@@ -187,7 +188,7 @@ void PlotsWindow::resetZoom() {
 
 void PlotsWindow::saveImage() {
   const QString proposed =
-      QDir::current().filePath(ToQString(project::MakeDesignFileName(main_.record(), ".png")));
+      QDir::current().filePath(ToQString(project::MakeDesignFileName(session_.record(), ".png")));
   const auto path = AskImageFileName(this, proposed);
   if (!path) return;
   if (const common::Status<common::FileError> s = SaveWidgetImage(*charts_, *path); !s)
@@ -199,9 +200,9 @@ void PlotsWindow::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
 }
 
-void OpenPlots(MainWindow& main) {
-  auto* window = main.findChild<PlotsWindow*>(QString(), Qt::FindDirectChildrenOnly);
-  if (window == nullptr) window = new PlotsWindow(main);
+void OpenPlots(DesignSession& session) {
+  auto* window = session.home()->findChild<PlotsWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  if (window == nullptr) window = new PlotsWindow(session);
   window->show();
   window->raise();
   window->activateWindow();

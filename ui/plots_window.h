@@ -1,7 +1,7 @@
 // "Графики": the currents of the windings and the flux density over one
 // period at a chosen supply point, the material's permeability roll-off and
 // its core-loss curve with the design's operating points. The window
-// follows the main window: it redraws after every run of the calculation.
+// follows the design session: it redraws after every run of the calculation.
 #pragma once
 
 #include <QWidget>
@@ -17,7 +17,7 @@ class QStackedWidget;
 
 namespace quenmar::ui {
 
-class MainWindow;
+class DesignSession;
 class PlotView;
 
 // The charts by place: the top row shows one period, the bottom row the material.
@@ -28,8 +28,8 @@ class PlotsWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // A window of its own beside main, which it follows.
-  explicit PlotsWindow(MainWindow& main);
+  // A window of its own beside the session's home window; it follows the session.
+  explicit PlotsWindow(DesignSession& session);
   ~PlotsWindow() override;
 
   PlotView* view(PlotKind kind) const { return views_[static_cast<std::size_t>(kind)]; }
@@ -42,7 +42,7 @@ class PlotsWindow : public QWidget {
   calc::SupplyPoint supplyPoint() const;
   void setSupplyPoint(calc::SupplyPoint p);
 
-  // Draws the main window's last run again.
+  // Draws the session's last run again.
   void refresh();
   void resetZoom();
   // "Сохранить изображение...": asks for the file, writes the charts, reports a failure.
@@ -55,7 +55,7 @@ class PlotsWindow : public QWidget {
   void drawWaveforms();
   void showStop(const QString& message);
 
-  MainWindow& main_;
+  DesignSession& session_;
   bool stale_ = true;  // a run came while the window was hidden
   QComboBox* pointBox_ = nullptr;
   QPushButton* resetButton_ = nullptr;

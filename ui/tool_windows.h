@@ -1,16 +1,17 @@
 // The tools of the "Инструменты" menu: windows beside the main window that
-// work on its design. Each opens once and is brought to the front again.
+// work on the design session. Each opens once beside the session's home
+// window and is brought to the front again.
 #pragma once
 
 namespace quenmar::ui {
 
-class MainWindow;
+class DesignSession;
 
 // "Подбор сердечника": every library core x material x stack, ranked.
-void OpenCorePicker(MainWindow& main);
+void OpenCorePicker(DesignSession& session);
 // "Намотка и нагрев": the winding build, losses, temperature, tolerance corners.
-void OpenWindingAnalysis(MainWindow& main);
+void OpenWindingAnalysis(DesignSession& session);
 // "Графики": waveforms, flux, roll-off and core-loss curves.
-void OpenPlots(MainWindow& main);
+void OpenPlots(DesignSession& session);
 
 }  // namespace quenmar::ui

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <functional>
 
-#include "ui/main_window.h"
+#include "ui/design_session.h"
 #include "ui/qt_text.h"
 #include "ui/ring_view.h"
 #include "ui/tool_windows.h"
@@ -124,11 +124,12 @@ QTableView* MakeTable(QAbstractItemModel* model, const char* objectName, QWidget
 
 }  // namespace
 
-WindingWindow::WindingWindow(MainWindow& main) : QWidget(&main, Qt::Window), main_(main) {
+WindingWindow::WindingWindow(DesignSession& session)
+    : QWidget(session.home(), Qt::Window), session_(session) {
   setObjectName(QStringLiteral("windingWindow"));
   setWindowTitle(QStringLiteral("Намотка и нагрев"));
   BuildWindow();
-  connect(&main_, &MainWindow::designCalculated, this, &WindingWindow::Refresh);
+  connect(&session_, &DesignSession::designCalculated, this, &WindingWindow::Refresh);
   for (QDoubleSpinBox* box : {ambient_, tolerance_, fillLimit_})
     connect(box, &QDoubleSpinBox::valueChanged, this, &WindingWindow::Refresh);
   Refresh();
@@ -233,7 +234,7 @@ analysis::AnalysisSettings WindingWindow::settings() const {
 }
 
 void WindingWindow::Refresh() {
-  const present::CalcOutcome& outcome = main_.lastOutcome();
+  const present::CalcOutcome& outcome = session_.lastOutcome();
   if (!outcome.solution.ok()) {
     QStringList messages;
     for (const std::string& m : outcome.messages) messages << ToQString(m);
@@ -264,7 +265,7 @@ void WindingWindow::ShowAnalysis(const analysis::Analysis& a) {
   analysis_ = a;
   windings_->SetAnalysis(&a);
   corners_->SetAnalysis(&a);
-  ring_->SetAnalysis(&a, main_.lastOutcome().inputs.core);
+  ring_->SetAnalysis(&a, session_.lastOutcome().inputs.core);
 
   for (const Total& t : Totals()) {
     auto* label = findChild<QLabel*>(QString::fromUtf8(t.objectName));
@@ -286,9 +287,9 @@ void WindingWindow::ShowAnalysis(const analysis::Analysis& a) {
   pages_->setCurrentIndex(0);
 }
 
-void OpenWindingAnalysis(MainWindow& main) {
-  auto* window = main.findChild<WindingWindow*>(QString(), Qt::FindDirectChildrenOnly);
-  if (!window) window = new WindingWindow(main);
+void OpenWindingAnalysis(DesignSession& session) {
+  auto* window = session.home()->findChild<WindingWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!window) window = new WindingWindow(session);
   window->show();
   window->raise();
   window->activateWindow();

@@ -1,5 +1,5 @@
-// "Намотка и нагрев": the winding analysis of the main window's design. It
-// follows the main window, showing each new run, and works out again when a
+// "Намотка и нагрев": the winding analysis of the session's design. It
+// follows the session, showing each new run, and works out again when a
 // setting changes.
 #pragma once
 
@@ -15,7 +15,7 @@ class QTableView;
 
 namespace quenmar::ui {
 
-class MainWindow;
+class DesignSession;
 class RingView;
 class WindingTableModel;
 class CornerTableModel;
@@ -24,14 +24,14 @@ class WindingWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit WindingWindow(MainWindow& main);
+  explicit WindingWindow(DesignSession& session);
 
   // The settings in the inputs.
   analysis::AnalysisSettings settings() const;
   // The analysis shown; nothing while a message stands in for it.
   const std::optional<analysis::Analysis>& analysis() const { return analysis_; }
 
-  // Analyses the main window's last run with the current settings and shows it.
+  // Analyses the session's last run with the current settings and shows it.
   void Refresh();
 
  private:
@@ -39,7 +39,7 @@ class WindingWindow : public QWidget {
   void ShowMessageInstead(const QString& text);
   void ShowAnalysis(const analysis::Analysis& analysis);
 
-  MainWindow& main_;
+  DesignSession& session_;
   std::optional<analysis::Analysis> analysis_;
 
   QDoubleSpinBox* ambient_ = nullptr;

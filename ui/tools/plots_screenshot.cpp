@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
 
   MainWindow main;
   main.show();
-  OpenPlots(main);
+  OpenPlots(main.session());
   auto* plots = main.findChild<PlotsWindow*>();
   if (plots == nullptr || plots->showsStop() || interrupted) {
     std::fprintf(stderr, "quenmar-plots-screenshot: the example draws no plots\n");
