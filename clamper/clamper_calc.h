@@ -1,5 +1,6 @@
-// The RCD clamp and drain-parasitics calculations of the clamper window,
-// over the window's field texts.
+// The clamper window's fields: their texts, the values they exchange with
+// the design, and the clamp and drain-parasitics calculations (clamp.h) run
+// over them, the results written back as the window shows them.
 #pragma once
 
 #include <array>

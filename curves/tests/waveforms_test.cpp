@@ -211,5 +211,33 @@ TEST(WaveformRange, HugeValuesAndLongPeriodsStayFinite) {
   EXPECT_NEAR(swing.Mean(), 0, 1e296);
 }
 
+// The fuzz input that found the overflow (fuzz/corpus/fuzz_curves/
+// huge_path_length_and_diode_drop): the worked example with a path length of
+// 4.14e204 mm and a first diode drop of 4.73e184 V, DC, the switch drop from
+// Unas. Its currents reach far past 1e150, whose squares overflow.
+TEST(WaveformRange, TheFuzzedHugeDesignGivesFiniteWaveforms) {
+  calc::DesignInputs in = test::WorkedExample();
+  in.core.le = 4.1410356681522016e+204;
+  in.switchDropFromRds = false;
+  in.secondaries[0].diodeDrop = 4.728185855080951e+184;
+  const calc::Solution s = calc::Solve(in);
+  ASSERT_TRUE(s.ok());
+  for (calc::SupplyPoint p : {calc::SupplyPoint::Min, calc::SupplyPoint::Nom, calc::SupplyPoint::Max}) {
+    const auto w = MakeWaveforms(in, s.result(), p);
+    if (!w.ok()) continue;  // no off-time left at this point
+    for (const Waveform* wave : {&w->primary, &w->flux}) {
+      EXPECT_TRUE(std::isfinite(wave->Mean()));
+      EXPECT_TRUE(std::isfinite(wave->Rms()));
+    }
+    for (const auto& secondary : w->secondaries) {
+      if (secondary) {
+        EXPECT_TRUE(std::isfinite(secondary->Rms()));
+      }
+    }
+    const WaveformSamples samples = SampleWaveforms(*w, 16);
+    for (double v : samples.primary) EXPECT_TRUE(std::isfinite(v));
+  }
+}
+
 }  // namespace
 }  // namespace quenmar::curves
