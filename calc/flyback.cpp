@@ -1,17 +1,6 @@
 #include "calc/flyback.h"
 
-#include <cmath>
-
-#include "calc/units.h"
-
 namespace quenmar::calc {
-
-double DutyCycle(double reflected, double across) { return reflected / (across + reflected); }
-
-// [V] / ([kHz] [uH]) = 1000 A
-double CurrentSwing(double across, double duty, double frequency, double L1) {
-  return kMilliPerUnit * across * duty / (frequency * L1);
-}
 
 PrimaryCurrent PrimaryCurrentAt(const Primary& p, double across) {
   PrimaryCurrent c;
@@ -26,12 +15,6 @@ PrimaryCurrent PrimaryCurrentAt(const Primary& p, double across) {
   }
   c.Ipk = c.deltaI / (1 - c.continuity);
   return c;
-}
-
-double TrapezoidMean(double fraction, double k, double peak) { return 0.5 * (k + 1) * peak * fraction; }
-
-double TrapezoidRms(double fraction, double k, double peak) {
-  return std::sqrt(fraction) * std::sqrt(k * k + (1 - k) * k + (1 - k) * (1 - k) / 3) * peak;
 }
 
 namespace {
@@ -70,16 +53,6 @@ common::Result<MinimumPoint, StopReason> MinimumSupplyPoint(const Primary& p, do
   return MinimumPoint{Point(vmin, c), usw};
 }
 
-// [V2] / ([kHz2] [uJ]) = 1e6 uH
-double RequiredInductance(double across, double duty, double k, double frequency, double energy) {
-  return 0.5 * kMicroPerUnit * across * across * duty * duty * (1 + k) /
-         ((1 - k) * frequency * frequency * energy);
-}
-
-double SecondaryPeak(double outputCurrent, double k, double offTime) {
-  return 2 * outputCurrent / ((1 + k) * offTime);
-}
-
 double OutputCapacitorRms(double io, double k, double duty, double secondaryPeak) {
   const double offTime = 1 - duty;
   const double imin = k * secondaryPeak;
@@ -92,20 +65,6 @@ double OutputCapacitorRms(double io, double k, double duty, double secondaryPeak
   // Without load current there is no swing, and nothing flows.
   const double offPart = swing > 0 ? (b * b * b + c * c * c) * offTime / (3 * swing) : 0;
   return std::sqrt(offPart + duty * io * io);
-}
-
-// [uH] [A] / [mm2] = 1 T
-double FluxDensity(double L1, double current, double turns, double crossSection) {
-  return L1 * current / (turns * crossSection);
-}
-
-double FluxSwingAmplitude(double L1, double deltaI, double turns, double crossSection) {
-  return 0.5 * L1 * deltaI / (turns * crossSection);
-}
-
-// [A] / [mm] = 1000 A/m
-double FieldStrength(double turns, double current, double pathLength) {
-  return turns * current / pathLength * kMilliPerUnit;
 }
 
 }  // namespace quenmar::calc

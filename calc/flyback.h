@@ -8,10 +8,12 @@
 // Units are the designer's: V, A, kHz, uH, uJ, mm, mm2, T, A/m.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 #include "calc/stop_reason.h"
+#include "calc/units.h"
 #include "common/failure.h"
 
 namespace quenmar::calc {
@@ -41,11 +43,14 @@ struct Primary {
 // Volt-second balance of the primary in continuous conduction (Erickson and
 // Maksimovic 2001, flyback converter): D = Ur / (U + Ur) for U [V] across
 // the primary during the on-time and Ur [V] reflected during the off-time.
-double DutyCycle(double reflected, double across);
+inline double DutyCycle(double reflected, double across) { return reflected / (across + reflected); }
 
 // Swing [A] of the primary current over the on-time D / F at U [V] across L1:
 // dI = U D / (F L1).
-double CurrentSwing(double across, double duty, double frequency, double L1);
+// [V] / ([kHz] [uH]) = 1000 A
+inline double CurrentSwing(double across, double duty, double frequency, double L1) {
+  return kMilliPerUnit * across * duty / (frequency * L1);
+}
 
 // The primary's current at U [V] across it: its continuity k follows from the
 // energy the period must store, k = (W - L1 dI^2 / 2) / (W + L1 dI^2 / 2);
@@ -61,8 +66,10 @@ PrimaryCurrent PrimaryCurrentAt(const Primary& p, double across);
 
 // A current rising (or falling) linearly between k Ipk and Ipk over a
 // fraction of the period and zero for the rest: its mean and rms [A].
-double TrapezoidMean(double fraction, double k, double peak);
-double TrapezoidRms(double fraction, double k, double peak);
+inline double TrapezoidMean(double fraction, double k, double peak) { return 0.5 * (k + 1) * peak * fraction; }
+inline double TrapezoidRms(double fraction, double k, double peak) {
+  return std::sqrt(fraction) * std::sqrt(k * k + (1 - k) * k + (1 - k) * (1 - k) / 3) * peak;
+}
 
 // The primary at bus voltage [V] with no switch drop taken off (maximum and
 // nominal supply). Not checked: a value may come out infinite or undefined.
@@ -86,12 +93,18 @@ common::Result<MinimumPoint, StopReason> MinimumSupplyPoint(const Primary& p, do
 // The primary inductance [uH] that stores energy [uJ] per period at
 // continuity k with U [V] across it for the duty cycle D:
 // L1 = U^2 D^2 (1 + k) / (2 F^2 W (1 - k)).
-double RequiredInductance(double across, double duty, double k, double frequency, double energy);
+// [V2] / ([kHz2] [uJ]) = 1e6 uH
+inline double RequiredInductance(double across, double duty, double k, double frequency, double energy) {
+  return 0.5 * kMicroPerUnit * across * across * duty * duty * (1 + k) /
+         ((1 - k) * frequency * frequency * energy);
+}
 
 // Peak [A] of a secondary's current at the start of the off-time (1 - D),
 // falling to k times it, whose mean is the output current Io [A]:
 // 2 Io / ((1 + k) (1 - D)).
-double SecondaryPeak(double outputCurrent, double k, double offTime);
+inline double SecondaryPeak(double outputCurrent, double k, double offTime) {
+  return 2 * outputCurrent / ((1 + k) * offTime);
+}
 
 // Rms current [A] of the output capacitor: the diode's current minus Io over
 // the off-time, -Io over the on-time D.
@@ -99,11 +112,19 @@ double OutputCapacitorRms(double outputCurrent, double k, double duty, double se
 
 // Flux density [T] of a current [A] in L1 [uH] wound with N turns on a
 // cross-section [mm2]: B = L1 I / (N Ae).
-double FluxDensity(double L1, double current, double turns, double crossSection);
+// [uH] [A] / [mm2] = 1 T
+inline double FluxDensity(double L1, double current, double turns, double crossSection) {
+  return L1 * current / (turns * crossSection);
+}
 // Amplitude [T] of the alternating flux density of a current swing [A].
-double FluxSwingAmplitude(double L1, double deltaI, double turns, double crossSection);
+inline double FluxSwingAmplitude(double L1, double deltaI, double turns, double crossSection) {
+  return 0.5 * L1 * deltaI / (turns * crossSection);
+}
 // Field strength [A/m] of N turns carrying a current [A] around a magnetic
 // path of le [mm]: H = N I / le.
-double FieldStrength(double turns, double current, double pathLength);
+// [A] / [mm] = 1000 A/m
+inline double FieldStrength(double turns, double current, double pathLength) {
+  return turns * current / pathLength * kMilliPerUnit;
+}
 
 }  // namespace quenmar::calc

@@ -20,7 +20,7 @@ inline constexpr char kDigitPairs[] =
 // The digits of v with a point before the last decimals of them, written so
 // that they end at end; returns where they start.
 template <class Unsigned>
-char* WriteDigits(char* end, Unsigned v, int decimals) {
+[[gnu::always_inline]] inline char* WriteDigits(char* end, Unsigned v, int decimals) {
   char* p = end;
   const auto pair = [&](Unsigned two) {
     p -= 2;
@@ -76,10 +76,13 @@ inline char* FormatFixedFast(char* end, double value, int decimals) {
 }
 
 // Large enough for any finite double in fixed notation with up to 6 decimals
-// plus a prefix and suffix of a few words.
+// plus a prefix and suffix of a few words. A text of its own that needs no
+// allocation: the calculation's tooltips are held as these.
 class FixedText {
  public:
   FixedText() = default;
+  FixedText(std::string_view text) { Append(text); }  // NOLINT: implicit, as a string is
+  FixedText(const char* text) : FixedText(std::string_view(text)) {}  // NOLINT: implicit
   FixedText(std::string_view prefix, double value, int decimals, std::string_view suffix = {}) {
     Append(prefix);
     AppendFixed(value, decimals);
@@ -108,6 +111,14 @@ class FixedText {
   }
 
   std::string_view view() const { return {buffer_, static_cast<std::size_t>(size_)}; }
+  operator std::string_view() const { return view(); }  // NOLINT: implicit, as a string is
+  bool ends_with(std::string_view s) const { return view().ends_with(s); }
+  friend bool operator==(const FixedText& a, const FixedText& b) { return a.view() == b.view(); }
+  template <class Stream>
+  friend Stream& operator<<(Stream& out, const FixedText& text) {
+    out << text.view();
+    return out;
+  }
   void AssignTo(std::string& out) const {
     out.clear();  // keeps the capacity: a field rewritten by every run stops allocating
     out.append(buffer_, static_cast<std::size_t>(size_));
@@ -123,17 +134,18 @@ class FixedText {
 
 // out = "%.<decimals>f" of value followed by suffix (a few bytes), keeping
 // out's room: the short way of FixedText for the common field text.
+// The general way of AssignFixed (format.cpp), kept out of its short way.
+void AssignFixedText(std::string& out, double value, int decimals, std::string_view suffix);
+
 inline void AssignFixed(std::string& out, double value, int decimals, std::string_view suffix = {}) {
   constexpr std::size_t kRoom = 48;
   char text[kRoom];
   char* end = text + kRoom - suffix.size();
   const char* start = suffix.size() <= 16 ? FormatFixedFast(end, value, decimals) : nullptr;
-  if (start == nullptr) {
-    FixedText({}, value, decimals, suffix).AssignTo(out);
-    return;
-  }
+  if (start == nullptr) return AssignFixedText(out, value, decimals, suffix);
   suffix.copy(end, suffix.size());
-  out.assign(start, static_cast<std::size_t>(end - start) + suffix.size());
+  out.clear();  // keeps the room: appending needs no allocation and no overlap checks
+  out.append(start, static_cast<std::size_t>(end - start) + suffix.size());
 }
 
 // The text of value with the given decimals, e.g. Fixed(0.38532, 3) == "0.385".

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
+#include <utility>
 
 #include "common/format.h"
 #include "present/result_texts.h"
@@ -58,11 +60,12 @@ class Presenter {
   }
   void Tip(ResultTip tip, std::string_view prefix, double v, int decimals,
            std::string_view suffix = {}) {
-    out_.tooltips.emplace_back(tip, common::FixedText(prefix, v, decimals, suffix).view());
+    out_.tooltips.emplace_back(std::piecewise_construct, std::forward_as_tuple(tip),
+                               std::forward_as_tuple(prefix, v, decimals, suffix));
   }
   void SkinTip(double skinDepth) { Tip(ResultTip::SkinDiameter, kTipSkinText, 2 * skinDepth, 3); }
   void InductanceLimit(double lreq) {
-    out_.tooltips.emplace_back(ResultTip::InductanceLimit, InductanceLimitTip(lreq).view());
+    out_.tooltips.emplace_back(ResultTip::InductanceLimit, InductanceLimitTip(lreq));
   }
 
   record::DesignRecord& rec_;

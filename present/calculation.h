@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calc/design.h"
+#include "common/format.h"
 #include "calc/materials.h"
 #include "record/design_inputs.h"
 #include "record/record.h"
@@ -46,8 +47,8 @@ constexpr ResultTip SecondaryRmsTip(std::size_t row) {
 }
 
 struct CalcOutcome {
-  // The tooltips in the order the run set them.
-  std::vector<std::pair<ResultTip, std::string>> tooltips;
+  // The tooltips in the order the run set them, their texts held in place.
+  std::vector<std::pair<ResultTip, common::FixedText>> tooltips;
   // Messages for "Внимание!" boxes, in the order raised (UTF-8, "\n" breaks):
   // the window fill warning after a complete run, or the one stop message.
   std::vector<std::string> messages;

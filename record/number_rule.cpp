@@ -53,13 +53,15 @@ bool OverflowsRatherThanUnderflows(std::string_view s, bool hex) {
   return pos + exp > 0;
 }
 
+constexpr int kShortDigits = 15;  // a mantissa of up to 15 digits is below 2^53
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // The common short decimal ("200", "0.02", "65.4") without the general
 // conversion: at most 15 digits make a mantissa below 2^53, and a power of
 // ten up to 10^22 is exact, so one division gives the correctly rounded value
 // that from_chars gives. Nothing for anything else (an exponent, more digits).
 std::optional<double> ShortDecimal(std::string_view s) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   std::uint64_t mantissa = 0;
   int digits = 0, decimals = 0;
   bool point = false;
@@ -67,7 +69,7 @@ std::optional<double> ShortDecimal(std::string_view s) {
   for (; i < s.size(); ++i) {
     const char c = s[i];
     if (IsDigit(c)) {
-      if (++digits > 15) return std::nullopt;
+      if (++digits > kShortDigits) return std::nullopt;
       mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
       decimals += point;
     } else if (c == '.' && !point) {
@@ -115,7 +117,24 @@ double ParseDouble(std::string_view text) {
 }
 
 double ConvertNumber(std::string& text) {
-  std::replace(text.begin(), text.end(), ',', '.');
+  // One pass turns the commas into points and reads the common plain decimal
+  // ("200", "0,38") as ShortDecimal would; anything else goes the whole way.
+  std::uint64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  bool point = false, plain = true;
+  for (char& c : text) {
+    if (c == ',') c = '.';
+    if (IsDigit(c)) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      decimals += point;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      plain = false;
+    }
+  }
+  if (plain && digits > 0 && digits <= kShortDigits) return static_cast<double>(mantissa) / kPow10[decimals];
   return ParseDouble(text);
 }
 

@@ -45,7 +45,7 @@ std::map<record::Field, std::string> ResultTexts(const record::DesignRecord& r) 
   return texts;
 }
 
-using Tooltips = std::vector<std::pair<ResultTip, std::string>>;
+using Tooltips = std::vector<std::pair<ResultTip, common::FixedText>>;
 
 class CalculationTest : public ::testing::Test {
  protected:
@@ -549,7 +549,7 @@ const StopCase kStopCases[] = {
      "Выберите сердечник с меньшей проницаемостью"},
 };
 
-bool HasInfOrNan(const std::string& text) {
+bool HasInfOrNan(std::string_view text) {
   return text.find("inf") != std::string::npos || text.find("nan") != std::string::npos;
 }
 
