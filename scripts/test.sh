@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything with its tests and runs them; builds the Debian package
 # from that build and checks it; then the engine's tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, linked with link-time
-# optimisation so that a One Definition Rule violation fails the build; then
-# each fuzz target for a short, bounded time from a copy of its seed corpus.
+# AddressSanitizer and UndefinedBehaviorSanitizer, quenmar-cli linked with
+# link-time optimisation so that a One Definition Rule violation fails the
+# build; then each fuzz target for a short, bounded time from a copy of its
+# seed corpus.
 # Exits non-zero on any failure.
 set -euo pipefail
 
@@ -41,8 +42,8 @@ bash "$root/scripts/package_test.sh" "$root/build" 2>&1 | tee "$log"
 n="$(sed -n 's/^package checks: \([0-9]*\) passed, 0 failed$/\1/p' "$log")"
 passed=$((passed + ${n:-0}))
 
-# Linked with link-time optimisation so that GCC fails the build on a One
-# Definition Rule violation between the engine's libraries and quenmar-cli.
+# quenmar-cli, which links every engine library, goes through the link-time
+# optimiser there, so that GCC fails the build on a One Definition Rule violation.
 stage "Engine tests under AddressSanitizer and UndefinedBehaviorSanitizer, ODR checked"
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DQUENMAR_SANITIZE=ON -DQUENMAR_ODR_CHECK=ON -DQUENMAR_BUILD_UI=OFF -DQUENMAR_BUILD_BENCH=OFF
