@@ -17,6 +17,7 @@ struct Failure {
   int row = 0;             // the secondary winding (1 ... 5) a reason concerns, else 0
   std::string subject;     // what it concerns (UTF-8): a file's path, a field key, a core name
   std::error_code system;  // the system's own reason, for file operations
+  std::string detail;      // a second thing it concerns, where the reason's declaration says which
 
   friend bool operator==(const Failure&, const Failure&) = default;
 };
