@@ -112,7 +112,7 @@ CoreLibrary::CoreLibrary(std::filesystem::path file) : file_(std::move(file)) {}
 
 common::Status<common::FileError> CoreLibrary::Load() {
   unsaved_.clear();
-  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_);
+  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_, kLibraryMaxBytes);
   if (!bytes) {
     SetText({});
     disk_ = {bytes.failure().reason == common::FileError::Missing ? DiskContent::State::Missing
@@ -129,14 +129,14 @@ CoreLibrary::DiskContent CoreLibrary::ContentOf(std::string_view bytes) {
 }
 
 common::Result<bool, common::FileError> CoreLibrary::FileChangedOnDisk() const {
-  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_);
+  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_, kLibraryMaxBytes);
   if (bytes) return ContentOf(*bytes) != disk_;
   if (bytes.failure().reason == common::FileError::Missing) return disk_.state == DiskContent::State::Bytes;
   return bytes.failure();
 }
 
 common::Status<common::FileError> CoreLibrary::ReloadKeepingChanges() {
-  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_);
+  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_, kLibraryMaxBytes);
   if (!bytes && bytes.failure().reason != common::FileError::Missing) return bytes.failure();
   SetText(bytes ? common::Cp1251ToUtf8(*bytes) : std::string());
   disk_ = bytes ? ContentOf(*bytes) : DiskContent{DiskContent::State::Missing};

@@ -20,6 +20,10 @@
 namespace quenmar::cores {
 
 inline constexpr std::string_view kLibraryFileName = "BaseRingCores.txt";
+// The largest library read [bytes]: room for about a million rings (the
+// shipped file holds 65 in 4 KiB); a larger file is refused by its size
+// before it is read, rather than filling the memory.
+inline constexpr std::uint64_t kLibraryMaxBytes = 64 * 1024 * 1024;
 inline constexpr std::string_view kMissingLibraryMessage =
     "В папке с программой отсутствует файл базы данных сердечников!";
 
@@ -55,8 +59,9 @@ class CoreLibrary {
  public:
   explicit CoreLibrary(std::filesystem::path file = std::filesystem::path(kLibraryFileName));
 
-  // Reads the whole file. When it is missing or cannot be read the text is
-  // left empty and the failure tells which, with the system's reason.
+  // Reads the whole file. When it is missing, cannot be read or is larger
+  // than kLibraryMaxBytes the text is left empty and the failure tells
+  // which, with the system's reason.
   common::Status<common::FileError> Load();
   // Every entry in text order, names repeated as often as the file repeats them.
   const std::vector<LibraryCore>& Cores() const { return cores_; }
