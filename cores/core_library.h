@@ -37,6 +37,7 @@ enum class LibraryError : std::uint8_t {
   NameBreaksRecord,   // a name holding "[", "]" or a line break
   ValueBreaksRecord,  // subject: the value's key; a value holding "[" or a line break
   NotPhysical,        // subject: the key of the first value out of its range
+  BeyondLargestRing,  // subject: the key of the first value beyond the largest ring (calc/ring.h)
   NothingToSelect,    // subject: the name the design asks for
 };
 // The Russian text of a refusal.
@@ -116,7 +117,7 @@ class CoreLibrary {
 };
 
 // A new core must be a ring: OD > ID > 0, H > 0, Ae > 0 and le > 0, all
-// finite (by the number rule). The library keeps whatever its file holds;
+// finite (by the number rule), and no larger than the largest ring. The library keeps whatever its file holds;
 // this check is for what a user adds.
 common::Status<LibraryError> CheckNewCoreData(const CoreRecord& core);
 
