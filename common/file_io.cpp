@@ -1,14 +1,14 @@
 #include "common/file_io.h"
 
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <fstream>
 #include <random>
+#include <string>
 #include <system_error>
 #include <utility>
 
