@@ -39,6 +39,8 @@ common::Status<AnalysisReason> CheckSettings(const AnalysisSettings& s) {
 common::Status<AnalysisReason> CheckRing(const calc::CoreDimensions& core) {
   if (const std::optional<calc::RingValue> value = calc::FirstNonRingValue(core))
     return Refusal(AnalysisReason::NotARing, std::string(calc::RingValueSymbol(*value)));
+  if (const std::optional<calc::RingValue> value = calc::FirstValueBeyondLargestRing(core))
+    return Refusal(AnalysisReason::BeyondLargestRing, std::string(calc::RingValueSymbol(*value)));
   return {};
 }
 

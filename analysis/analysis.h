@@ -31,13 +31,15 @@ enum class AnalysisReason : std::uint8_t {
   Tolerance,  // outside 0 <= t < 1
   FillLimit,  // outside 0 < f <= 1
   NotARing,   // subject: the key of the first core value a ring needs ("OD", "H" ...)
+  BeyondLargestRing,  // subject: the key of the first core value beyond calc::kLargestRing_mm
 };
 // The Russian text of a refusal.
 std::string Message(const common::Failure<AnalysisReason>& failure);
 
 common::Status<AnalysisReason> CheckSettings(const AnalysisSettings& settings);
 // The build and the surface need a real ring (IsRing); the refusal names
-// the first value that is not.
+// the first value that is not, as missing (NotARing) or beyond the largest
+// ring (BeyondLargestRing).
 common::Status<AnalysisReason> CheckRing(const calc::CoreDimensions& core);
 
 // Copper of a winding at the windings' temperature.

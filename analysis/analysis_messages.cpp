@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "analysis/analysis.h"
+#include "calc/ring.h"
 
 namespace quenmar::analysis {
 namespace {
@@ -58,6 +59,10 @@ std::string Message(const common::Failure<AnalysisReason>& failure) {
       return "У выбранного сердечника не задан " + std::string(RingValueText(failure.subject)) +
              ".\nБез него нельзя рассчитать намотку и нагрев: укажите размеры кольца в базе "
              "сердечников или выберите другой сердечник.";
+    case AnalysisReason::BeyondLargestRing:
+      return "Значение " + failure.subject + " выбранного сердечника не может быть у настоящего кольца "
+             "(колец больше " + Fixed(calc::kLargestRing_mm, 0) +
+             " мм не бывает).\nПроверьте размеры кольца в базе сердечников или выберите другой сердечник.";
   }
   return {};
 }

@@ -26,6 +26,17 @@ std::optional<RingValue> FirstNonRingValue(const CoreDimensions& core) {
   return std::nullopt;
 }
 
+std::optional<RingValue> FirstValueBeyondLargestRing(const CoreDimensions& core) {
+  constexpr double kLargestPath_mm = std::numbers::pi * kLargestRing_mm;
+  constexpr double kLargestSection_mm2 = kLargestRing_mm * kLargestRing_mm;
+  if (core.ID > kLargestRing_mm) return RingValue::ID;
+  if (core.OD > kLargestRing_mm) return RingValue::OD;
+  if (core.H > kLargestRing_mm) return RingValue::H;
+  if (core.Ae > kLargestSection_mm2) return RingValue::Ae;
+  if (core.le > kLargestPath_mm) return RingValue::le;
+  return std::nullopt;
+}
+
 double WoundSurface(const CoreDimensions& core, int stack, double build) {
   const double od = core.OD + 2 * build;
   const double id = std::max(core.ID - 2 * build, 0.0);

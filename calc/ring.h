@@ -23,7 +23,19 @@ std::string_view RingValueSymbol(RingValue value);
 // itself needs only ID, Ae and le, so a library entry with placeholder OD or
 // H still solves; what needs the body (its surface, its build) asks here.
 std::optional<RingValue> FirstNonRingValue(const CoreDimensions& core);
-inline bool IsRing(const CoreDimensions& core) { return !FirstNonRingValue(core); }
+
+// The largest ring taken as real [mm]: OD, ID and H up to 1 m, the largest
+// catalogue rings being near 0.2 m. Beyond it an entry is a slip or hostile
+// data, whose surface and volume may not even be finite numbers.
+inline constexpr double kLargestRing_mm = 1000.0;
+// The first value of core beyond the largest ring: OD, ID or H above it, Ae
+// above its square, le above pi times it (the mean path of a ring is
+// shorter than its outer circle). Nothing when none is.
+std::optional<RingValue> FirstValueBeyondLargestRing(const CoreDimensions& core);
+
+inline bool IsRing(const CoreDimensions& core) {
+  return !FirstNonRingValue(core) && !FirstValueBeyondLargestRing(core);
+}
 
 // Outer surface [cm2] of a stack of rings under a build [mm] of windings:
 // both faces and both walls of the wound body. A build of 0 gives the bare

@@ -13,14 +13,7 @@ namespace {
 
 // ---- JSON -------------------------------------------------------------
 
-// The shortest text that reads back as the same double; null for what JSON
-// cannot hold.
-std::string JsonNumber(double value) {
-  if (!std::isfinite(value)) return "null";
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr);
-}
+using cli::JsonNumber;  // of a double (run_output.h), beside the optional one below
 std::string JsonNumber(const std::optional<double>& value) {
   return value ? JsonNumber(*value) : "null";
 }

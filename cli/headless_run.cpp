@@ -21,12 +21,19 @@ HeadlessError ReadProjectFiles(const std::filesystem::path& project, const std::
     return {Message(read.failure())};
 
   cores = cores::CoreLibrary(library);
-  if (const common::Status<common::FileError> loaded = cores.Load(); !loaded) {
+  const common::Status<common::FileError> loaded = cores.Load();
+  if (!loaded) {
     // The window's own words fit the library beside the program; a library
     // named on the command line is named back.
     if (library == std::filesystem::path(cores::kLibraryFileName)) return {cores::LibraryLoadMessage(loaded, cores)};
     return {"Не удалось прочитать файл базы данных сердечников «" + PathText(library) +
             "»: " + common::ReasonText(loaded.failure()) + "."};
+  }
+  // Nothing to run on: said as the window says it, not as a core not found.
+  if (cores.Cores().empty()) {
+    std::string message = cores::LibraryLoadMessage(loaded, cores);
+    if (library != std::filesystem::path(cores::kLibraryFileName)) message = message.substr(0, message.find('\n'));
+    return {message};
   }
   return {};
 }

@@ -24,7 +24,8 @@ struct HeadlessError {
 
 // Reads project into record and loads library into cores. On a failure the
 // message tells which file and why; a library named other than the one
-// beside the program is named back.
+// beside the program is named back. A library without a core is a failure
+// too, told as the window tells it.
 HeadlessError ReadProjectFiles(const std::filesystem::path& project, const std::filesystem::path& library,
                                record::DesignRecord& record, cores::CoreLibrary& cores);
 

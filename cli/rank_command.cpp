@@ -87,10 +87,11 @@ int RunRankCommand(std::span<const std::string> args, std::ostream& out, std::os
   if (const HeadlessError e = ReadDesign(options, inputs, library); !e.message.empty())
     return Tell(err, e.message, kCliFailed, kRankVoice.who);
   const picker::Ranking ranking = picker::RankCores(inputs, picker::SweepCores(library), options.settings);
-  const std::string text = options.json
-                               ? FormatRankJson(ranking, options.top.value_or(ranking.candidates.size()))
-                               : FormatRankText(ranking, options.top.value_or(kDefaultShown));
-  return Print(out, err, text, kCliDone, kRankVoice.who);
+  if (options.json)
+    WriteRankJson(out, ranking, options.top.value_or(ranking.candidates.size()));
+  else
+    WriteRankText(out, ranking, options.top.value_or(kDefaultShown));
+  return Print(out, err, {}, kCliDone, kRankVoice.who);  // the flush, and a failed write told
 }
 
 std::string RankUsage() {

@@ -2,22 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <string_view>
-#include <vector>
+#include <ostream>
 
+#include "cli/command_output.h"
 #include "cli/run_output.h"
 #include "picker/rank_texts.h"
 
 namespace quenmar::cli {
 namespace {
-
-std::string NumberText(double value) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr);
-}
 
 std::string FixedText(double value, int decimals) {
   char buf[64];
@@ -41,73 +35,82 @@ void Pad(std::string& out, std::string_view text, std::size_t width, bool right)
 
 }  // namespace
 
-std::string FormatRankText(const picker::Ranking& ranking, std::size_t shown) {
-  std::string out = picker::RankCountsText(ranking.counts) + "\n";
+void WriteRankText(std::ostream& out, const picker::Ranking& ranking, std::size_t shown) {
+  Write(out, picker::RankCountsText(ranking.counts) + "\n");
   const std::size_t rows = std::min(shown, ranking.candidates.size());
-  if (rows == 0) return out + "Ни один вариант не подходит.\n";
+  if (rows == 0) return Write(out, "Ни один вариант не подходит.\n");
   if (rows < ranking.candidates.size()) {
-    out += rows == 1 ? std::string("Показан первый") : "Показаны первые " + std::to_string(rows);
-    out += " из " + std::to_string(ranking.candidates.size()) + ".\n";
+    Write(out, (rows == 1 ? std::string("Показан первый") : "Показаны первые " + std::to_string(rows)) + " из " +
+                   std::to_string(ranking.candidates.size()) + ".\n");
   }
-  out += "\n";
+  Write(out, "\n");
 
-  // Cells by row, the title row first: rank, core, material, then the numbers.
+  // Cells of one row: rank, core, material, then the numbers; row 0 is the
+  // title row. Made twice, for the widths and for the lines, rather than
+  // held for every row at once.
   constexpr std::size_t kNameColumns = 3;
   constexpr std::size_t kColumns = kNameColumns + picker::kCandidateColumns.size();
-  std::vector<std::array<std::string, kColumns>> cells(rows + 1);
-  cells[0][0] = "№";
-  cells[0][1] = picker::kCoreColumnTitle;
-  cells[0][2] = picker::kMaterialColumnTitle;
-  for (std::size_t k = 0; k < picker::kCandidateColumns.size(); ++k)
-    cells[0][kNameColumns + k] = picker::kCandidateColumns[k].title;
-  for (std::size_t i = 0; i < rows; ++i) {
-    const picker::Candidate& c = ranking.candidates[i];
-    auto& row = cells[i + 1];
-    row[0] = std::to_string(i + 1);
-    row[1] = c.core;
-    row[2] = c.materialName();
+  using Cells = std::array<std::string, kColumns>;
+  const auto cellsOf = [&](std::size_t row) {
+    Cells cells;
+    if (row == 0) {
+      cells[0] = "№";
+      cells[1] = picker::kCoreColumnTitle;
+      cells[2] = picker::kMaterialColumnTitle;
+      for (std::size_t k = 0; k < picker::kCandidateColumns.size(); ++k)
+        cells[kNameColumns + k] = picker::kCandidateColumns[k].title;
+      return cells;
+    }
+    const picker::Candidate& c = ranking.candidates[row - 1];
+    cells[0] = std::to_string(row);
+    cells[1] = c.core;
+    cells[2] = c.materialName();
     for (std::size_t k = 0; k < picker::kCandidateColumns.size(); ++k)
-      row[kNameColumns + k] = FixedText(picker::kCandidateColumns[k].value(c), picker::kCandidateColumns[k].decimals);
-  }
+      cells[kNameColumns + k] =
+          FixedText(picker::kCandidateColumns[k].value(c), picker::kCandidateColumns[k].decimals);
+    return cells;
+  };
   std::array<std::size_t, kColumns> widths{};
-  for (const auto& row : cells)
-    for (std::size_t k = 0; k < kColumns; ++k) widths[k] = std::max(widths[k], Width(row[k]));
-  for (const auto& row : cells) {
-    std::string line;
+  for (std::size_t row = 0; row <= rows; ++row) {
+    const Cells cells = cellsOf(row);
+    for (std::size_t k = 0; k < kColumns; ++k) widths[k] = std::max(widths[k], Width(cells[k]));
+  }
+  std::string line;
+  for (std::size_t row = 0; row <= rows; ++row) {
+    const Cells cells = cellsOf(row);
+    line.clear();
     for (std::size_t k = 0; k < kColumns; ++k) {
       if (k > 0) line += "  ";
       // Names read from the left, numbers line up on the right.
-      Pad(line, row[k], widths[k], k == 0 || k >= kNameColumns);
+      Pad(line, cells[k], widths[k], k == 0 || k >= kNameColumns);
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + "\n";
+    line += "\n";
+    Write(out, line);
   }
-  return out;
 }
 
-std::string FormatRankJson(const picker::Ranking& ranking, std::size_t shown) {
+void WriteRankJson(std::ostream& out, const picker::Ranking& ranking, std::size_t shown) {
   const picker::RankCounts& n = ranking.counts;
-  std::string out = "{\n";
-  out += "  \"evaluated\": " + std::to_string(n.evaluated) + ",\n";
-  out += "  \"feasible\": " + std::to_string(n.feasible) + ",\n";
-  out += "  \"rejected\": {\"stopped\": " + std::to_string(n.stopped) + ", \"fill\": " + std::to_string(n.fill) +
-         ", \"rise\": " + std::to_string(n.rise) + "},\n";
-  out += "  \"skipped\": " + std::to_string(n.skipped) + ",\n";
-  out += "  \"candidates\": [";
+  Write(out, "{\n  \"evaluated\": " + std::to_string(n.evaluated) + ",\n  \"feasible\": " + std::to_string(n.feasible) +
+                 ",\n  \"rejected\": {\"stopped\": " + std::to_string(n.stopped) +
+                 ", \"fill\": " + std::to_string(n.fill) + ", \"rise\": " + std::to_string(n.rise) +
+                 "},\n  \"skipped\": " + std::to_string(n.skipped) + ",\n  \"candidates\": [");
   const std::size_t rows = std::min(shown, ranking.candidates.size());
+  std::string item;
   for (std::size_t i = 0; i < rows; ++i) {
     const picker::Candidate& c = ranking.candidates[i];
-    out += i == 0 ? "\n    " : ",\n    ";
-    out += "{\"core\": " + JsonString(c.core) + ", \"material\": " + JsonString(c.materialName());
+    item = i == 0 ? "\n    " : ",\n    ";
+    item += "{\"core\": " + JsonString(c.core) + ", \"material\": " + JsonString(c.materialName());
     for (const picker::CandidateColumn& column : picker::kCandidateColumns) {
-      out += ", \"";
-      out += column.key;
-      out += "\": " + NumberText(column.value(c));
+      item += ", \"";
+      item += column.key;
+      item += "\": " + JsonNumber(column.value(c));
     }
-    out += "}";
+    item += "}";
+    Write(out, item);
   }
-  out += rows == 0 ? "]\n}\n" : "\n  ]\n}\n";
-  return out;
+  Write(out, rows == 0 ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 }  // namespace quenmar::cli

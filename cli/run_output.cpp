@@ -1,6 +1,7 @@
 #include "cli/run_output.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,13 +16,6 @@ namespace {
 
 std::string IntText(long long value) {
   char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr);
-}
-
-// The shortest text that reads back as the same double.
-std::string NumberText(double value) {
-  char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, r.ptr);
 }
@@ -143,7 +137,7 @@ class JsonObject {
   JsonObject(std::string& out, std::string_view indent) : out_(out), indent_(indent) {
     out_ += '{';
   }
-  JsonObject& Number(std::string_view key, double v) { return Raw(key, NumberText(v)); }
+  JsonObject& Number(std::string_view key, double v) { return Raw(key, JsonNumber(v)); }
   JsonObject& Raw(std::string_view key, std::string_view text) {
     Key(key);
     out_ += text;
@@ -174,9 +168,9 @@ class JsonObject {
 // {"min": ..., "nom": ..., "max": ...} on one line.
 template <class Get>
 std::string PointsJson(const calc::DesignResult& r, Get get) {
-  return "{\"min\": " + NumberText(get(r.At(calc::SupplyPoint::Min))) +
-         ", \"nom\": " + NumberText(get(r.At(calc::SupplyPoint::Nom))) +
-         ", \"max\": " + NumberText(get(r.At(calc::SupplyPoint::Max))) + "}";
+  return "{\"min\": " + JsonNumber(get(r.At(calc::SupplyPoint::Min))) +
+         ", \"nom\": " + JsonNumber(get(r.At(calc::SupplyPoint::Nom))) +
+         ", \"max\": " + JsonNumber(get(r.At(calc::SupplyPoint::Max))) + "}";
 }
 
 void AppendValuesJson(std::string& out, const calc::DesignResult& r) {
@@ -201,10 +195,10 @@ void AppendValuesJson(std::string& out, const calc::DesignResult& r) {
       .Number("Bac_T", r.Bac)
       .Number("Bpk_T", r.Bpk)
       .Number("core_loss_W", r.coreLoss)
-      .Raw("Cmin_uF", r.Cmin ? NumberText(*r.Cmin) : "null");
-  v.Key("primary") += "{\"wire_mm\": " + NumberText(r.primaryWire.diameter) +
-                      ", \"strands\": " + NumberText(r.primaryWire.strands) +
-                      ", \"J_A_per_mm2\": " + NumberText(r.J1) + "}";
+      .Raw("Cmin_uF", r.Cmin ? JsonNumber(*r.Cmin) : "null");
+  v.Key("primary") += "{\"wire_mm\": " + JsonNumber(r.primaryWire.diameter) +
+                      ", \"strands\": " + JsonNumber(r.primaryWire.strands) +
+                      ", \"J_A_per_mm2\": " + JsonNumber(r.J1) + "}";
   std::string& list = v.Key("secondaries");
   list += '[';
   bool first = true;
@@ -214,11 +208,11 @@ void AppendValuesJson(std::string& out, const calc::DesignResult& r) {
     list += first ? "\n" : ",\n";
     first = false;
     list += "      {\"row\": " + IntText(static_cast<long long>(k) + 1) +
-            ", \"N\": " + NumberText(s.N) + ", \"wire_mm\": " + NumberText(s.wire.diameter) +
-            ", \"strands\": " + NumberText(s.wire.strands) +
-            ", \"Irms_A\": " + NumberText(s.Irms) + ", \"Ic_A\": " + NumberText(s.Ic) +
-            ", \"J_A_per_mm2\": " + NumberText(s.J) + ", \"Uout_V\": " + NumberText(s.Uout) +
-            ", \"Urev_V\": " + NumberText(s.Urev) + "}";
+            ", \"N\": " + JsonNumber(s.N) + ", \"wire_mm\": " + JsonNumber(s.wire.diameter) +
+            ", \"strands\": " + JsonNumber(s.wire.strands) +
+            ", \"Irms_A\": " + JsonNumber(s.Irms) + ", \"Ic_A\": " + JsonNumber(s.Ic) +
+            ", \"J_A_per_mm2\": " + JsonNumber(s.J) + ", \"Uout_V\": " + JsonNumber(s.Uout) +
+            ", \"Urev_V\": " + JsonNumber(s.Urev) + "}";
   }
   list += first ? "]" : "\n    ]";
   v.Number("Kw", r.Kw);
@@ -226,6 +220,13 @@ void AppendValuesJson(std::string& out, const calc::DesignResult& r) {
 }
 
 }  // namespace
+
+std::string JsonNumber(double value) {
+  if (!std::isfinite(value)) return "null";
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
 
 std::string JsonString(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";

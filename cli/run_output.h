@@ -41,6 +41,10 @@ std::string FormatClamperText(const ClamperRun& run);
 // {"clamper": {"<name>": "text", ..., "messages": ["..."]}}
 std::string FormatClamperJson(const ClamperRun& run);
 
+// JSON number: the shortest text that reads back as the same double; null
+// for what JSON cannot hold (infinities, NaN), so that no output is invalid.
+std::string JsonNumber(double value);
+
 // JSON string literal (quotes included) of a UTF-8 text.
 std::string JsonString(std::string_view text);
 

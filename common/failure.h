@@ -13,10 +13,17 @@ namespace quenmar::common {
 
 template <class Reason>
 struct Failure {
+  Failure() = default;
+  // Brace lists name the members in order; the later ones may be left out.
+  Failure(Reason reason, int row = 0, std::string subject = {}, std::error_code system = {},  // NOLINT: implicit
+          std::string detail = {})
+      : reason(reason), row(row), subject(std::move(subject)), system(system), detail(std::move(detail)) {}
+
   Reason reason{};
   int row = 0;             // the secondary winding (1 ... 5) a reason concerns, else 0
   std::string subject;     // what it concerns (UTF-8): a file's path, a field key, a core name
   std::error_code system;  // the system's own reason, for file operations
+  std::string detail;      // a second thing it concerns, where the reason's declaration says which
 
   friend bool operator==(const Failure&, const Failure&) = default;
 };

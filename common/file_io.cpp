@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -18,6 +20,7 @@
 #error "file_io.cpp has no Windows implementation yet"
 #else
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,20 +71,7 @@ std::string_view SystemText(const std::error_code& ec, std::string_view otherwis
 
 bool IsReading(FileError reason) {
   return reason == FileError::Missing || reason == FileError::Unreadable ||
-         reason == FileError::NotPlainFile;
-}
-
-// Follows a chain of symbolic links so that a link is written through rather
-// than replaced by a plain file. Empty when the chain runs in a circle.
-fs::path ResolveLinks(fs::path p) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
-    fs::path next = fs::read_symlink(p, ec);
-    if (ec) return p;  // the write then reports what is wrong with it
-    p = next.is_absolute() ? next : p.parent_path() / next;
-  }
-  return {};
+         reason == FileError::NotPlainFile || reason == FileError::TooLarge;
 }
 
 // Temporary names: "." + the first 64 bytes of the target's name (short
@@ -113,6 +103,51 @@ bool IsTempNameOf(std::string_view name, std::string_view head) {
 
 fs::path FolderOf(const fs::path& target) {
   return target.parent_path().empty() ? fs::path(".") : target.parent_path();
+}
+
+// The kernel's protected_symlinks rule, as fs/namei.c applies it on opening
+// a link: in a sticky world-writable folder only links owned by the user or
+// by the folder's owner are followed, so that nobody can plant a link in
+// /tmp that sends another user's write elsewhere. Applied here because the
+// safe write reads links itself and renames over their targets, which the
+// kernel's guard never sees.
+bool FollowsLink(const struct stat& link, const fs::path& linkPath) {
+  if (link.st_uid == ::geteuid()) return true;
+  struct stat folder {};
+  if (::stat(FolderOf(linkPath).c_str(), &folder) != 0) return true;  // the write then fails on it
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || folder.st_uid == link.st_uid;
+}
+
+// The name of the user uid, or the number when the system knows no name.
+std::string UserName(uid_t uid) {
+  std::array<char, 4096> buffer{};
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return std::to_string(uid);
+}
+
+// Follows a chain of symbolic links so that a link is written through rather
+// than replaced by a plain file. Refused when the chain runs in a circle or a
+// link is one the kernel would not follow.
+Result<fs::path, FileError> ResolveLinks(const fs::path& path) {
+  fs::path p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat link {};
+    if (::lstat(p.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return p;
+    if (!FollowsLink(link, p)) {
+      Failure<FileError> f = Fail(FileError::UntrustedLink, p);
+      f.detail = UserName(link.st_uid);
+      return f;
+    }
+    std::error_code ec;
+    fs::path next = fs::read_symlink(p, ec);
+    if (ec) return p;  // the write then reports what is wrong with it
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return Fail(FileError::LinkLoop, path);
 }
 
 // A temporary file of a write in progress is locked by its writer until it
@@ -166,7 +201,10 @@ void RemoveLeftovers(const fs::path& target) {
     const std::string name = it->path().filename().string();
     if (!IsTempNameOf(name, head)) continue;
     const fs::path leftover = folder / name;
-    const int fd = ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // The lock needs an open file, not read access: a leftover of a
+    // write-only target (0200) has the target's mode already.
+    int fd = ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) fd = ::open(leftover.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
     const bool old = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
@@ -176,9 +214,23 @@ void RemoveLeftovers(const fs::path& target) {
   }
 }
 
+// A size limit in bytes (decimal digits) for the words: "64 МиБ", or bytes.
+std::string SizeText(const std::string& bytesText) {
+  constexpr std::uint64_t kBytesPerMiB = 1024 * 1024;
+  std::uint64_t bytes = 0;
+  std::from_chars(bytesText.data(), bytesText.data() + bytesText.size(), bytes);
+  if (bytes >= kBytesPerMiB && bytes % kBytesPerMiB == 0) return std::to_string(bytes / kBytesPerMiB) + " МиБ";
+  return std::to_string(bytes) + " байт";
+}
+
 }  // namespace
 
-Result<std::string, FileError> ReadFileBytes(const fs::path& path) {
+Result<std::string, FileError> ReadFileBytes(const fs::path& path, std::uint64_t maxBytes) {
+  const auto tooLarge = [&] {
+    Failure<FileError> f = Fail(FileError::TooLarge, path);
+    f.detail = std::to_string(maxBytes);
+    return f;
+  };
   // Only plain files: opening a pipe would wait for a writer forever, and
   // opening a device can have effects of its own.
   struct stat st {};
@@ -188,6 +240,7 @@ Result<std::string, FileError> ReadFileBytes(const fs::path& path) {
   }
   if (S_ISDIR(st.st_mode)) return Fail(FileError::NotPlainFile, path, EISDIR);
   if (!S_ISREG(st.st_mode)) return Fail(FileError::NotPlainFile, path);
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return tooLarge();
 
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -198,6 +251,10 @@ Result<std::string, FileError> ReadFileBytes(const fs::path& path) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // replaced since the first look
     ::close(fd);
     return Fail(FileError::NotPlainFile, path);
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {  // grown since the first look
+    ::close(fd);
+    return tooLarge();
   }
   data.reserve(static_cast<std::size_t>(st.st_size));
   std::array<char, 1 << 16> chunk;
@@ -211,6 +268,10 @@ Result<std::string, FileError> ReadFileBytes(const fs::path& path) {
       return Fail(FileError::Unreadable, path, e);
     }
     data.append(chunk.data(), static_cast<std::size_t>(n));
+    if (data.size() > maxBytes) {  // still growing while read
+      ::close(fd);
+      return tooLarge();
+    }
   }
   ::close(fd);
   return data;
@@ -218,8 +279,9 @@ Result<std::string, FileError> ReadFileBytes(const fs::path& path) {
 
 Status<FileError> WriteFileBytes(const fs::path& path, std::string_view bytes) {
   if (path.empty() || !path.has_filename()) return Fail(FileError::NoFileName, path);
-  const fs::path target = ResolveLinks(path);
-  if (target.empty()) return Fail(FileError::LinkLoop, path);
+  const Result<fs::path, FileError> resolved = ResolveLinks(path);
+  if (!resolved) return resolved.failure();
+  const fs::path& target = *resolved;
 
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
@@ -247,7 +309,14 @@ Status<FileError> WriteFileBytes(const fs::path& path, std::string_view bytes) {
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return Fail(FileError::CannotCreate, path, errno);
+  if (fd < 0) {
+    const int e = errno;
+    Failure<FileError> f = Fail(FileError::CannotCreate, path, e);
+    // The user may write the file but not its folder: the file itself could
+    // be written in place, but not whole or not at all.
+    if (exists && (e == EACCES || e == EPERM)) f.detail = FolderOf(target).string();
+    return f;
+  }
   ::flock(fd, LOCK_EX);  // in use: later writes leave it alone until it is renamed
 
   auto abandon = [&](FileError reason, int errnum) {
@@ -312,12 +381,23 @@ std::string ReasonText(const Failure<FileError>& failure) {
       return failure.system == std::errc::is_a_directory ? "под этим именем находится папка"
                                                          : "это не обычный файл";
     case FileError::NoFileName: return "не задано имя файла";
+    case FileError::TooLarge: return "файл больше допустимых " + SizeText(failure.detail);
     case FileError::LinkLoop: return "символическая ссылка ведёт по кругу";
+    case FileError::UntrustedLink:
+      return "это символическая ссылка пользователя «" + failure.detail +
+             "» в общей папке, куда может писать любой; по чужой ссылке в такой папке программа не "
+             "записывает, иначе она могла бы заменить чужой файл (сохраните под другим именем или в "
+             "другую папку)";
     case FileError::WriteProtected: return "файл защищён от записи";
     case FileError::HardLinked:
       return "у файла есть другие жёсткие ссылки, а запись заменила бы его новым файлом и отделила бы "
              "от них (сохраните под другим именем или замените жёсткие ссылки символическими)";
     case FileError::CannotCreate:
+      if (!failure.detail.empty())
+        return std::string(SystemText(failure.system, "ошибка записи")) + ": в папку «" + failure.detail +
+               "» писать нельзя, а файл заменяется только целиком, через временный файл рядом с ним, "
+               "поэтому записать его нельзя, хотя сам файл открыт для записи (сохраните его в другую папку)";
+      return std::string(SystemText(failure.system, "ошибка записи"));
     case FileError::CannotWrite:
     case FileError::CannotReplace: return std::string(SystemText(failure.system, "ошибка записи"));
     case FileError::CannotMoveAside: return std::string(SystemText(failure.system, "ошибка переименования"));

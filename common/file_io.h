@@ -3,7 +3,9 @@
 // the system's own reason (system); Message makes the Russian text.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -16,27 +18,39 @@ enum class FileError {
   Missing,       // nothing under that name (a link to nothing included)
   Unreadable,    // there, but it cannot be opened or read; system says why
   NotPlainFile,  // a folder, pipe or device: never read (a pipe would wait for a writer)
+  TooLarge,      // larger than the reader takes; detail: the limit in bytes, as decimal digits
   // Writing
   NoFileName,      // the path names no file
   LinkLoop,        // its symbolic links run in a circle
+  UntrustedLink,   // subject: a symbolic link the kernel's protected_symlinks rule would not
+                   // follow (another user's, in a sticky world-writable folder); detail: its owner
   NotReplaceable,  // a folder, pipe or device stands under the name; it is left alone
   WriteProtected,  // the user may not write the file: no write permission for them
   HardLinked,      // the file has other hard links, which a replacement would separate from it
-  CannotCreate,    // no temporary file can be made in the file's folder; system says why
+  CannotCreate,    // no temporary file can be made in the file's folder; system says why;
+                   // detail: that folder, when the user may write the file itself but not
+                   // the folder, so the file cannot be replaced whole
   CannotWrite,     // the data could not be written out (disk full, size limit); system says why
   CannotReplace,   // the written copy cannot take the file's place; system says why
   // Moving aside
   CannotMoveAside,  // the file cannot be renamed; system says why
 };
 
-// The whole file as bytes.
-Result<std::string, FileError> ReadFileBytes(const std::filesystem::path& path);
+inline constexpr std::uint64_t kNoSizeLimit = std::numeric_limits<std::uint64_t>::max();
+
+// The whole file as bytes; a file larger than maxBytes is refused (TooLarge)
+// by its size before anything is read.
+Result<std::string, FileError> ReadFileBytes(const std::filesystem::path& path,
+                                             std::uint64_t maxBytes = kNoSizeLimit);
 
 // Writes the bytes to a temporary file beside the target (created for the
 // owner only), flushes it to the disk, gives it the target's mode, owner and
 // group, renames it over the target and flushes the folder: after a crash the
 // target holds the old bytes or the new ones, never a mix or nothing. A
-// symbolic link is written through. The target is refused when the user may
+// symbolic link is written through where the kernel's protected_symlinks
+// rule would follow it: not another user's link in a sticky world-writable
+// folder (like /tmp) unless the folder's owner owns it, whatever the
+// system's own setting (UntrustedLink). The target is refused when the user may
 // not write it or when it has other hard links. A successful write removes
 // temporary files that earlier writes of the same target left behind.
 Status<FileError> WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);

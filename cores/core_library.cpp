@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "calc/ring.h"
 #include "record/number_rule.h"
 
 namespace quenmar::cores {
@@ -112,7 +113,7 @@ CoreLibrary::CoreLibrary(std::filesystem::path file) : file_(std::move(file)) {}
 
 common::Status<common::FileError> CoreLibrary::Load() {
   unsaved_.clear();
-  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_);
+  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_, kLibraryMaxBytes);
   if (!bytes) {
     SetText({});
     disk_ = {bytes.failure().reason == common::FileError::Missing ? DiskContent::State::Missing
@@ -129,14 +130,14 @@ CoreLibrary::DiskContent CoreLibrary::ContentOf(std::string_view bytes) {
 }
 
 common::Result<bool, common::FileError> CoreLibrary::FileChangedOnDisk() const {
-  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_);
+  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_, kLibraryMaxBytes);
   if (bytes) return ContentOf(*bytes) != disk_;
   if (bytes.failure().reason == common::FileError::Missing) return disk_.state == DiskContent::State::Bytes;
   return bytes.failure();
 }
 
 common::Status<common::FileError> CoreLibrary::ReloadKeepingChanges() {
-  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_);
+  const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_, kLibraryMaxBytes);
   if (!bytes && bytes.failure().reason != common::FileError::Missing) return bytes.failure();
   SetText(bytes ? common::Cp1251ToUtf8(*bytes) : std::string());
   disk_ = bytes ? ContentOf(*bytes) : DiskContent{DiskContent::State::Missing};
@@ -290,6 +291,11 @@ common::Status<LibraryError> CheckNewCoreData(const CoreRecord& core) {
   }
   if (!(number(core.OD) > number(core.ID)))
     return common::Failure<LibraryError>{LibraryError::NotPhysical, 0, "OD", {}};
+  const calc::CoreDimensions dims{number(core.OD), number(core.ID), number(core.H), number(core.Ae),
+                                  number(core.le)};
+  if (const std::optional<calc::RingValue> value = calc::FirstValueBeyondLargestRing(dims))
+    return common::Failure<LibraryError>{LibraryError::BeyondLargestRing, 0,
+                                         std::string(calc::RingValueSymbol(*value))};
   return {};
 }
 
@@ -305,6 +311,9 @@ std::string Message(const common::Failure<LibraryError>& f) {
                "Проверьте размеры сердечника.";
       return "Значение " + f.subject + " должно быть конечным числом больше нуля.\n"
              "Проверьте размеры и данные сердечника.";
+    case LibraryError::BeyondLargestRing:
+      return "Значение " + f.subject + " не может быть у настоящего кольца (колец больше " +
+             std::to_string(static_cast<int>(calc::kLargestRing_mm)) + " мм не бывает).\nПроверьте размеры и данные сердечника.";
     case LibraryError::NothingToSelect:
       return "Сердечник «" + f.subject +
              "» не найден в базе, а в базе меньше семи сердечников: выбрать нечего.";

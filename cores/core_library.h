@@ -20,6 +20,10 @@
 namespace quenmar::cores {
 
 inline constexpr std::string_view kLibraryFileName = "BaseRingCores.txt";
+// The largest library read [bytes]: room for about a million rings (the
+// shipped file holds 65 in 4 KiB); a larger file is refused by its size
+// before it is read, rather than filling the memory.
+inline constexpr std::uint64_t kLibraryMaxBytes = 64 * 1024 * 1024;
 inline constexpr std::string_view kMissingLibraryMessage =
     "В папке с программой отсутствует файл базы данных сердечников!";
 
@@ -33,6 +37,7 @@ enum class LibraryError : std::uint8_t {
   NameBreaksRecord,   // a name holding "[", "]" or a line break
   ValueBreaksRecord,  // subject: the value's key; a value holding "[" or a line break
   NotPhysical,        // subject: the key of the first value out of its range
+  BeyondLargestRing,  // subject: the key of the first value beyond the largest ring (calc/ring.h)
   NothingToSelect,    // subject: the name the design asks for
 };
 // The Russian text of a refusal.
@@ -55,8 +60,9 @@ class CoreLibrary {
  public:
   explicit CoreLibrary(std::filesystem::path file = std::filesystem::path(kLibraryFileName));
 
-  // Reads the whole file. When it is missing or cannot be read the text is
-  // left empty and the failure tells which, with the system's reason.
+  // Reads the whole file. When it is missing, cannot be read or is larger
+  // than kLibraryMaxBytes the text is left empty and the failure tells
+  // which, with the system's reason.
   common::Status<common::FileError> Load();
   // Every entry in text order, names repeated as often as the file repeats them.
   const std::vector<LibraryCore>& Cores() const { return cores_; }
@@ -111,7 +117,7 @@ class CoreLibrary {
 };
 
 // A new core must be a ring: OD > ID > 0, H > 0, Ae > 0 and le > 0, all
-// finite (by the number rule). The library keeps whatever its file holds;
+// finite (by the number rule), and no larger than the largest ring. The library keeps whatever its file holds;
 // this check is for what a user adds.
 common::Status<LibraryError> CheckNewCoreData(const CoreRecord& core);
 

@@ -67,8 +67,10 @@ void CheckAnalysis(const quenmar::present::CalcOutcome& outcome) {
   if (!outcome.solution.ok()) return;
   const auto analysis = quenmar::analysis::Analyze(outcome.inputs, outcome.solution.result(), {});
   if (!analysis) {
-    // The default settings are in range: only the core can be refused.
-    Check(analysis.failure().reason == quenmar::analysis::AnalysisReason::NotARing);
+    // The default settings are in range: only the core can be refused, as
+    // no ring or as larger than any real one.
+    Check(analysis.failure().reason == quenmar::analysis::AnalysisReason::NotARing ||
+          analysis.failure().reason == quenmar::analysis::AnalysisReason::BeyondLargestRing);
     return;
   }
   const quenmar::analysis::Analysis& a = *analysis;

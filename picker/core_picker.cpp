@@ -1,7 +1,10 @@
 #include "picker/core_picker.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 #include "calc/ring.h"
@@ -20,6 +23,12 @@ std::pair<double, double> Keys(const Candidate& c, RankKey key) {
     case RankKey::Volume: break;
   }
   return {c.Ve, c.coreLoss};
+}
+
+// Every number a candidate is shown and ranked by is a finite number.
+bool AllFinite(const Candidate& c) {
+  const double numbers[] = {c.N1, c.L1, c.mu, c.muRatio, c.Bpk, c.coreLoss, c.Kw, c.Ve, c.Ipk, c.surface, c.rise};
+  return std::all_of(std::begin(numbers), std::end(numbers), [](double v) { return std::isfinite(v); });
 }
 
 }  // namespace
@@ -54,15 +63,19 @@ Ranking RankCores(const calc::DesignInputs& base, std::span<const cores::Library
   calc::DesignInputs in = base;
   for (std::size_t c = 0; c < cores.size(); ++c) {
     const cores::LibraryCore& core = cores[c];
+    // What the core added, taken back when it turns out to be no ring after all.
+    const RankCounts before = n;
+    const std::size_t candidatesBefore = ranking.candidates.size();
+    bool unsound = false;
     if (!calc::IsRing(core.dims)) {
       ++n.skipped;
     } else {
       in.core = core.dims;
-      for (std::size_t m = 0; m < calc::kMaterialCount; ++m) {
+      for (std::size_t m = 0; m < calc::kMaterialCount && !unsound; ++m) {
         if (!settings.materials[m]) continue;
         in.material = calc::Materials()[m];
         in.lossFormula = calc::LossFormulaFor(calc::Materials()[m].name);
-        for (int stack = 1; stack <= settings.maxStack; ++stack) {
+        for (int stack = 1; stack <= settings.maxStack && !unsound; ++stack) {
           in.stack = stack;
           ++n.evaluated;
           const calc::Solution solution = calc::Solve(in);
@@ -90,6 +103,7 @@ Ranking RankCores(const calc::DesignInputs& base, std::span<const cores::Library
               candidate.Kw = r.Kw;
               candidate.Ve = r.Ve;
               candidate.Ipk = r.At(calc::SupplyPoint::Min).Ipk;
+              unsound = !AllFinite(candidate);
               ranking.candidates.push_back(std::move(candidate));
             }
           }
@@ -102,15 +116,25 @@ Ranking RankCores(const calc::DesignInputs& base, std::span<const cores::Library
         }
       }
     }
+    if (unsound) {
+      n = before;
+      ++n.skipped;
+      ranking.candidates.resize(candidatesBefore);
+    }
     if (progress && !progress(c + 1, cores.size())) {
       ranking.cancelled = true;
       return ranking;
     }
   }
-  std::stable_sort(ranking.candidates.begin(), ranking.candidates.end(),
-                   [key = settings.key](const Candidate& a, const Candidate& b) {
-                     return Keys(a, key) < Keys(b, key);
-                   });
+  // Equal keys keep the sweep's order, which the core, material and stack
+  // give: a total order, sorted in place, without the copy of every
+  // candidate that a stable sort makes (hundreds of megabytes for a large
+  // library). The numbers are finite (AllFinite), so the order is strict.
+  std::sort(ranking.candidates.begin(), ranking.candidates.end(),
+            [key = settings.key](const Candidate& a, const Candidate& b) {
+              return std::tuple(Keys(a, key), a.coreIndex, a.material, a.stack) <
+                     std::tuple(Keys(b, key), b.coreIndex, b.material, b.stack);
+            });
   return ranking;
 }
 

@@ -81,7 +81,10 @@ struct RankCounts {
   std::size_t stopped = 0;  // the run stopped
   std::size_t fill = 0;     // window fill above the limit
   std::size_t rise = 0;     // temperature rise above the limit
-  // Library cores not tried because their data are no ring (IsRing).
+  // Library cores not tried because their data are no ring (IsRing),
+  // or left out whole because a candidate of theirs that passed every rule
+  // came out with a number that is not finite (nothing of theirs is counted
+  // above).
   std::size_t skipped = 0;
 };
 

@@ -35,6 +35,33 @@ TEST(FirstNonRingValue, NamesTheFirstValueThatIsNoRing) {
   EXPECT_EQ(RingValueSymbol(RingValue::le), "le");
 }
 
+// Finite data no real ring has: their surface and volume overflow (1e308 mm)
+// or merely lie beyond the largest ring (1 m); the limit itself is a ring.
+TEST(FirstValueBeyondLargestRing, NamesTheFirstValueNoRealRingHas) {
+  const CoreDimensions ring{27.69, 14.1, 11.99, 65.4, 63.5};  // D 27,69 of the catalogue
+  const double pathLimit = std::numbers::pi * 1000;           // [mm] the outer circle of a 1 m ring
+  struct Case {
+    CoreDimensions core;
+    std::optional<RingValue> first;
+  };
+  const Case cases[] = {
+      {ring, std::nullopt},
+      {{1000, 999, 1000, 1e6, pathLimit}, std::nullopt},  // every limit itself
+      {{1e308, 14.1, 11.99, 65.4, 63.5}, RingValue::OD},
+      {{1000.001, 14.1, 11.99, 65.4, 63.5}, RingValue::OD},
+      {{1e308, 1e307, 11.99, 65.4, 63.5}, RingValue::ID},  // OD above ID, both absurd: ID first
+      {{27.69, 14.1, 1e308, 65.4, 63.5}, RingValue::H},
+      {{27.69, 14.1, 11.99, 1e6 + 1, 63.5}, RingValue::Ae},
+      {{27.69, 14.1, 11.99, 65.4, pathLimit * 1.000001}, RingValue::le},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirstValueBeyondLargestRing(c.core), c.first) << c.core.OD << " " << c.core.le;
+    EXPECT_EQ(IsRing(c.core), !c.first.has_value());
+  }
+  // 1e308 mm is finite, yet the surface of such a ring is not: why the limit.
+  EXPECT_TRUE(std::isinf(WoundSurface({1e308, 14.1, 11.99, 65.4, 63.5}, 1, 0)));
+}
+
 TEST(WoundSurface, IsTheOuterSurfaceOfTheWoundStack) {
   // OD 20, ID 10, H 5 bare: pi/2 (400 - 100) + pi 30 * 5 = 300 pi mm2 = 9.42478 cm2.
   EXPECT_NEAR(WoundSurface({20, 10, 5, 1, 1}, 1, 0), 3 * std::numbers::pi, 1e-12);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -280,6 +281,52 @@ TEST_F(CliFiles, DefaultLibraryIsTheOneInTheCurrentFolder) {
   EXPECT_NE(without.err.find(cores::kMissingLibraryMessage), std::string::npos) << without.err;
   EXPECT_EQ(with.status, kCliDone) << with.err;
   EXPECT_EQ(ToMap(ParseLines(with.out))["N1"], "151");
+}
+
+// A library that gives no core is told as the window tells it, naming the
+// file, and nothing runs; so is one above the size limit, unread.
+TEST_F(CliFiles, LibraryThatGivesNoCoreIsToldAndNothingRuns) {
+  const std::string project = Project("defaults.sav");
+  struct Case {
+    const char* what;
+    std::string bytes;  // "huge": a sparse file one byte above the limit
+    std::string words;  // after «file»
+  };
+  const Case cases[] = {
+      {"0 bytes", "", " нет ни одного сердечника!"},
+      {"no record", "OD = 5\r\nжурнал\r\n", " нет ни одного сердечника!"},
+      {"too large", "huge", ": файл больше допустимых 64 МиБ."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path lib = dir_ / "lib.txt";
+    fs::remove(lib);
+    ASSERT_TRUE(common::WriteFileBytes(lib, c.bytes == "huge" ? "" : c.bytes).ok());
+    if (c.bytes == "huge") fs::resize_file(lib, cores::kLibraryMaxBytes + 1);
+    const std::string shown = fs::absolute(lib).lexically_normal().string();
+    const std::string head = c.bytes == "huge" ? "Не удалось прочитать файл базы данных сердечников «" + lib.string() + "»"
+                                               : "В файле базы данных сердечников «" + shown + "»";
+    for (const std::string command : {"", "rank"}) {
+      SCOPED_TRACE(command);
+      std::vector<std::string> args = {"--lib", lib.string(), project};
+      if (!command.empty()) args.insert(args.begin(), command);
+      const CliResult r = RunWith(args);
+      EXPECT_EQ(r.status, kCliFailed);
+      EXPECT_EQ(r.out, "");
+      const std::string who = command.empty() ? "quenmar-cli: " : "quenmar-cli rank: ";
+      EXPECT_EQ(r.err, who + head + c.words + "\n");
+    }
+  }
+
+  // The library beside the program gets the window's whole message, with
+  // what to do.
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir_);
+  ASSERT_TRUE(common::WriteFileBytes(dir_ / "BaseRingCores.txt", "").ok());
+  const CliResult r = RunWith({project});
+  fs::current_path(previous);
+  EXPECT_EQ(r.status, kCliFailed);
+  EXPECT_NE(r.err.find("нет ни одного сердечника!\nСкопируйте в папку «"), std::string::npos) << r.err;
 }
 
 TEST_F(CliFiles, UnknownCoreFallsBackToTheSeventhSortedEntry) {
@@ -729,6 +776,21 @@ TEST(CliClampCommand, StoppedCalculationEmptiesItsResultsAndSaysWhy) {
   EXPECT_EQ(ValuesOf(lines, "clamper.message"),
             std::vector<std::string>{"Значение в поле \"Амплитуда выброса\" не больше нуля.\\nРасчет "
                                      "прерван.\\nВведите в поле \"Амплитуда выброса\" число больше нуля."});
+}
+
+// No JSON output may hold what JSON has no word for: inf and nan become null.
+TEST(CliJsonNumber, IsTheShortestRoundTripTextOrNullWhenNotFinite) {
+  const std::pair<double, const char*> cases[] = {
+      {0.0, "0"},
+      {1.5, "1.5"},
+      {0.1, "0.1"},  // shortest: not 0.1000000000000000055...
+      {-2e-300, "-2e-300"},
+      {1e308, "1e+308"},
+      {std::numeric_limits<double>::infinity(), "null"},
+      {-std::numeric_limits<double>::infinity(), "null"},
+      {std::numeric_limits<double>::quiet_NaN(), "null"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(JsonNumber(value), text) << value;
 }
 
 TEST(CliJsonString, EscapesControlsAndRepairsBrokenUtf8) {

@@ -239,6 +239,47 @@ TEST_F(RankFiles, NonRingCoresAreSkippedAndCounted) {
   EXPECT_NE(text.out.find("пропущено сердечников с неверными размерами - 2"), std::string::npos) << text.out;
 }
 
+// Data no real ring has: finite numbers whose surface or volume would not be
+// (1e308 mm), or merely beyond the largest ring (1 m). They are skipped as
+// non-rings are, and no output carries an inf or a nan.
+TEST_F(RankFiles, CoresBeyondAnyRealRingAreSkippedAndTheJsonStaysValid) {
+  cores::CoreLibrary library(dir_ / "lib.txt");
+  const cores::CoreRecord ring{"D 23,70", "23.7", "13.3", "8.39", "33.2", "56.7"};
+  const auto with = [&](std::string name, std::string cores::CoreRecord::*value, std::string text) {
+    cores::CoreRecord core = ring;
+    core.name = std::move(name);
+    core.*value = std::move(text);
+    return core;
+  };
+  const cores::CoreRecord cores[] = {
+      ring,
+      with("Largest", &cores::CoreRecord::OD, "1000"),  // the largest ring taken: a ring
+      with("OD 1e308", &cores::CoreRecord::OD, "1e308"),
+      with("H 1e308", &cores::CoreRecord::H, "1e308"),
+      with("OD 1001", &cores::CoreRecord::OD, "1001"),
+      with("ID 1e308", &cores::CoreRecord::ID, "1e308"),
+      with("Ae 1e308", &cores::CoreRecord::Ae, "1e308"),
+      with("le 1e308", &cores::CoreRecord::le, "1e308"),
+  };
+  for (const cores::CoreRecord& core : cores) ASSERT_TRUE(library.AddCore(core).ok());
+  ASSERT_TRUE(library.Save().ok());
+
+  const CliResult r = Rank({"--json", "--lib", library.File().string(), kExample});
+  ASSERT_EQ(r.status, kCliDone) << r.err;
+  EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
+  const JsonValue doc = ParseJson(r.out);
+  EXPECT_EQ(doc.Member("evaluated").text, "90");  // two rings x 15 materials x 3 stacks
+  EXPECT_EQ(doc.Member("skipped").text, "6");
+  for (const JsonValue& c : doc.Member("candidates").items) {
+    EXPECT_TRUE(c.Member("core").text == "D 23,70" || c.Member("core").text == "Largest") << c.Member("core").text;
+    for (const auto& [key, value] : c.members)
+      if (key != "core" && key != "material") {
+        EXPECT_EQ(value.kind, JsonValue::Number) << key;
+      }
+  }
+}
+
 TEST_F(RankFiles, WrongArgumentsAndUnreadableFilesFailWithAReason) {
   struct Case {
     std::vector<std::string> args;

@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/tests/run_as_nobody.h"
@@ -129,6 +131,39 @@ TEST_F(FileFixture, FileWithoutReadPermissionIsUnreadableNotMissing) {
     EXPECT_EQ(r.failure().system, std::errc::permission_denied) << p;
     EXPECT_TRUE(Contains(Message(r.failure()), "нет доступа")) << Message(r.failure());
   }
+}
+
+TEST_F(FileFixture, ReadingRefusesAFileAboveTheLimitByItsSizeAndNamesTheLimit) {
+  constexpr std::uint64_t kMiB = 1024 * 1024;
+  Put(dir_ / "ten.txt", std::string(10, 'x'));
+  struct Case {
+    std::uint64_t limit;
+    bool read;
+    const char* words;  // after "файл больше допустимых "
+  };
+  const Case cases[] = {
+      {10, true, ""},          // exactly the limit is taken
+      {9, false, "9 байт"},    // one byte over
+      {0, false, "0 байт"},
+      {64 * kMiB, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    const Result<std::string, FileError> r = ReadFileBytes(dir_ / "ten.txt", c.limit);
+    ASSERT_EQ(r.ok(), c.read);
+    if (c.read) continue;
+    EXPECT_EQ(r.failure().reason, FileError::TooLarge);
+    EXPECT_EQ(Message(r.failure()), "Не удалось прочитать файл «" + (dir_ / "ten.txt").string() +
+                                        "»: файл больше допустимых " + c.words + ".");
+  }
+  // The limit is checked by the size before reading: a sparse file of 1 GiB
+  // (no disk blocks) is refused at once, with the limit in mebibytes.
+  const fs::path huge = dir_ / "BaseRingCores.txt";
+  Put(huge, "");
+  fs::resize_file(huge, 1024 * kMiB);
+  const Result<std::string, FileError> r = ReadFileBytes(huge, 64 * kMiB);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(Contains(Message(r.failure()), "файл больше допустимых 64 МиБ")) << Message(r.failure());
 }
 
 // ------------------------------------------------------------------ writing
@@ -287,6 +322,112 @@ TEST_F(FileFixture, AnotherOwnersFileIsNotReplacedInTheUsersOwnFolder) {
   EXPECT_EQ(Entries(scene), std::vector<std::string>{"Quenmar.ini"});
 }
 
+// The kernel's protected_symlinks rule, kept whatever the system's setting:
+// in a sticky world-writable folder (like /tmp) only a link of the user or of
+// the folder's owner is followed. Scene (made by root for nobody): a victim's
+// file in nobody's home, and links to it owned by daemon, nobody and root.
+TEST_F(FileFixture, WritesFollowAnotherUsersLinkInAStickySharedFolderOnlyWhereTheKernelWould) {
+  constexpr uid_t kDaemon = 1;  // a third user, neither the writer nor the folders' owner
+  const auto link = [](const fs::path& target, const fs::path& at, uid_t owner) {
+    fs::create_symlink(target, at);
+    ASSERT_EQ(::lchown(at.c_str(), owner, owner), 0);
+  };
+  if (::geteuid() == 0) {
+    fs::create_directories(dir_ / "home");
+    ASSERT_EQ(::chown((dir_ / "home").c_str(), test::kNobody, test::kNobody), 0);
+    Put(dir_ / "home" / "notes.txt", "victim's notes");
+    ASSERT_EQ(::chown((dir_ / "home" / "notes.txt").c_str(), test::kNobody, test::kNobody), 0);
+    for (const auto& [folder, mode] : {std::pair{"shared", 01777}, {"open", 0777}, {"sticky", 01755}}) {
+      fs::create_directories(dir_ / folder);
+      ASSERT_EQ(::chmod((dir_ / folder).c_str(), static_cast<mode_t>(mode)), 0);
+    }
+    const fs::path notes = dir_ / "home" / "notes.txt";
+    link(notes, dir_ / "shared" / "report.txt", kDaemon);
+    link(notes, dir_ / "shared" / "own.txt", test::kNobody);
+    link(notes, dir_ / "shared" / "folder owner's.txt", 0);
+    link("report.txt", dir_ / "shared" / "hop.txt", test::kNobody);  // leads on to daemon's link
+    link(notes, dir_ / "open" / "report.txt", kDaemon);
+    link(notes, dir_ / "sticky" / "report.txt", kDaemon);
+  }
+  QUENMAR_RUN_AS_NOBODY_WHEN_ROOT(dir_.string());
+  const char* scene = std::getenv(test::kSceneVariable);
+  if (scene == nullptr) GTEST_SKIP() << "only root can make the links of other owners this test needs";
+  const fs::path root = scene;
+  const fs::path notes = root / "home" / "notes.txt";
+
+  struct Case {
+    fs::path path;
+    const char* refusedLink;  // empty: followed to the notes
+  };
+  const Case cases[] = {
+      {root / "shared" / "report.txt", "report.txt"},  // daemon's, in a sticky world-writable folder
+      {root / "shared" / "hop.txt", "report.txt"},     // the rule holds for every link of a chain
+      {root / "shared" / "own.txt", ""},               // the writer's own link
+      {root / "shared" / "folder owner's.txt", ""},    // the folder's owner's link
+      {root / "open" / "report.txt", ""},              // world-writable, not sticky
+      {root / "sticky" / "report.txt", ""},            // sticky, not world-writable
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const std::string before = Read(notes);
+    const Status<FileError> s = WriteFileBytes(c.path, "report of " + c.path.string());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(c.path)));
+    if (*c.refusedLink == '\0') {
+      ASSERT_TRUE(s) << Message(s.failure());
+      EXPECT_EQ(Read(notes), "report of " + c.path.string());
+      continue;
+    }
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.failure().reason, FileError::UntrustedLink);
+    const fs::path refused = root / "shared" / c.refusedLink;
+    EXPECT_EQ(s.failure().subject, refused.string());
+    EXPECT_EQ(s.failure().detail, "daemon");
+    EXPECT_EQ(Message(s.failure()).rfind("Не удалось записать файл «" + refused.string() +
+                                             "»: это символическая ссылка пользователя «daemon» в общей папке",
+                                         0),
+              0u)
+        << Message(s.failure());
+    EXPECT_EQ(Read(notes), before);
+  }
+  EXPECT_EQ(Entries(root / "home"), std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(Entries(root / "shared"),
+            (std::vector<std::string>{"folder owner's.txt", "hop.txt", "own.txt", "report.txt"}));
+}
+
+// A file the user may write in a folder they may not (root's folder 0755,
+// root's file 0666): the write needs a temporary file beside the target, so
+// it is refused, and the words say that and what to do.
+TEST_F(FileFixture, WritableFileInAFolderTheUserMayNotWriteIsRefusedSayingWhy) {
+  if (::geteuid() == 0) {
+    fs::create_directories(dir_ / "root's");
+    Put(dir_ / "root's" / "Quenmar.ini", "root's settings");
+    ASSERT_EQ(::chmod((dir_ / "root's" / "Quenmar.ini").c_str(), 0666), 0);
+  }
+  QUENMAR_RUN_AS_NOBODY_WHEN_ROOT(dir_.string());
+  const char* scene = std::getenv(test::kSceneVariable);
+  if (scene == nullptr) GTEST_SKIP() << "only root can make the folder of another owner this test needs";
+  const fs::path folder = fs::path(scene) / "root's";
+  const fs::path f = folder / "Quenmar.ini";
+  ASSERT_EQ(::access(f.c_str(), W_OK), 0) << "the file itself is open to the user";
+
+  const Status<FileError> s = WriteFileBytes(f, "nobody's settings");
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.failure().reason, FileError::CannotCreate);
+  EXPECT_EQ(s.failure().detail, folder.string());
+  EXPECT_EQ(Message(s.failure()),
+            "Не удалось записать файл «" + f.string() + "»: нет доступа: в папку «" + folder.string() +
+                "» писать нельзя, а файл заменяется только целиком, через временный файл рядом с ним, "
+                "поэтому записать его нельзя, хотя сам файл открыт для записи (сохраните его в другую папку).");
+  EXPECT_EQ(Read(f), "root's settings");
+
+  // A new file there is simply not allowed: no word of replacing.
+  const Status<FileError> added = WriteFileBytes(folder / "new.txt", "x");
+  ASSERT_FALSE(added);
+  EXPECT_EQ(added.failure().detail, "");
+  EXPECT_EQ(Message(added.failure()),
+            "Не удалось записать файл «" + (folder / "new.txt").string() + "»: нет доступа.");
+}
+
 TEST_F(FileFixture, OwnerAndGroupOfTheReplacedFileAreKeptWhereTheProcessMay) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
   const fs::path f = dir_ / "BaseRingCores.txt";
@@ -355,6 +496,47 @@ TEST_F(FileFixture, KilledWriteLeavesAPrivateTemporaryFileThatALaterWriteRemoves
   expected.push_back("BaseRingCores.txt");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Entries(dir_), expected);
+}
+
+// The leftover of a killed write of a write-only target (0200) has that mode
+// already: its lock is checked without read access, which a user whom
+// permission bits stop does not have. A living writer's file stays all the same.
+TEST_F(FileFixture, LeftoversOfAWriteOnlyTargetAreRemovedUnlessAWriterHoldsThem) {
+  QUENMAR_RUN_AS_NOBODY_WHEN_ROOT();
+  const fs::path f = dir_ / "project.sav";
+  Put(f, "old project");
+  ASSERT_EQ(::chmod(f.c_str(), 0200), 0);
+  const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool held;  // a writer at work holds its lock
+    bool kept;
+  };
+  const Case cases[] = {
+      {".project.sav.0000000a.tmp", 0200, false, false},  // killed after taking the target's mode
+      {".project.sav.0000000b.tmp", 0600, false, false},  // killed before
+      {".project.sav.0000000c.tmp", 0200, true, true},
+      {".project.sav.0000000d.tmp", 0600, true, true},
+  };
+  std::vector<int> holders;
+  for (const Case& c : cases) {
+    const fs::path p = dir_ / c.name;
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0) << c.name;
+    ASSERT_EQ(::fchmod(fd, c.mode), 0);
+    fs::last_write_time(p, anHourAgo);
+    if (c.held) {
+      ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+      holders.push_back(fd);
+    } else {
+      ::close(fd);
+    }
+  }
+  Put(f, "new project");
+  for (int fd : holders) ::close(fd);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir_ / c.name), c.kept) << c.name;
+  EXPECT_EQ(Mode(f), 0200u);
 }
 
 // ------------------------------------------------------------ moving aside

@@ -204,6 +204,34 @@ TEST(CoreTypes, NewCoreMustBeARing) {
   }
 }
 
+// Finite sizes no real ring has (calc/ring.h: 1000 mm, Ae 1000² mm², le
+// π·1000 = 3141.6 mm) are refused too, naming the value.
+TEST(CoreTypes, NewCoreMustBeNoLargerThanAnyRealRing) {
+  struct Case {
+    CoreRecord core;
+    const char* refused;  // the key named, or nullptr when accepted
+  };
+  const Case cases[] = {
+      {{"K", "1000", "10", "1000", "1000000", "3141"}, nullptr},  // at the limits
+      {{"K", "1e308", "10", "5", "30", "40"}, "OD"},
+      {{"K", "1000,5", "10", "5", "30", "40"}, "OD"},
+      {{"K", "20", "10", "1e308", "30", "40"}, "H"},
+      {{"K", "20", "10", "5", "1000001", "40"}, "Ae"},
+      {{"K", "20", "10", "5", "30", "3142"}, "le"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.core.OD + " " + c.core.H + " " + c.core.Ae + " " + c.core.le);
+    const common::Status<LibraryError> s = CheckNewCoreData(c.core);
+    ASSERT_EQ(s.ok(), c.refused == nullptr);
+    if (s.ok()) continue;
+    EXPECT_EQ(s.failure().reason, LibraryError::BeyondLargestRing);
+    EXPECT_EQ(s.failure().subject, c.refused);
+    EXPECT_EQ(Message(s.failure()), "Значение " + std::string(c.refused) +
+                                        " не может быть у настоящего кольца (колец больше 1000 мм не бывает).\n"
+                                        "Проверьте размеры и данные сердечника.");
+  }
+}
+
 TEST(CoreSelection, CopiesTheChosenCoreIntoTheDesign) {
   std::string text;
   for (const char* name : {"G", "F", "E", "D", "C", "B", "A"}) text += Record(name, "9", "4,5", "3", "8", "20");

@@ -52,6 +52,10 @@ class LibraryGuard : public ::testing::Test {
     fs::remove(file_);
     fs::create_symlink(kLibraryFileName, file_);
   }
+  void MakeTooLarge() {  // sparse: no disk blocks, and never read
+    PutFile(Record("A", "1"));
+    fs::resize_file(file_, cores::kLibraryMaxBytes + 1);
+  }
   std::string FileBytes() {
     const common::Result<std::string, common::FileError> bytes = common::ReadFileBytes(file_);
     return bytes ? *bytes : "<unreadable>";
@@ -69,12 +73,14 @@ TEST_F(LibraryGuard, LoadTellsMissingFromUnreadableAndLeavesTheLibraryEmpty) {
       {"missing", common::FileError::Missing, std::make_error_code(std::errc::no_such_file_or_directory)},
       {"a folder in its place", common::FileError::NotPlainFile, std::make_error_code(std::errc::is_a_directory)},
       {"a link in a circle", common::FileError::Unreadable, std::make_error_code(std::errc::too_many_symbolic_link_levels)},
+      {"one byte above the limit", common::FileError::TooLarge, {}},  // refused by its size, unread
   };
   for (const Scene& s : scenes) {
     SCOPED_TRACE(s.what);
     fs::remove_all(file_);
     if (s.reason == common::FileError::NotPlainFile) fs::create_directories(file_);
     if (s.reason == common::FileError::Unreadable) MakeUnreadable();
+    if (s.reason == common::FileError::TooLarge) MakeTooLarge();
     CoreLibrary lib(file_);
     lib.SetText("left over");
     const common::Status<common::FileError> loaded = lib.Load();
@@ -210,13 +216,14 @@ TEST_F(LibraryGuard, MessagesNameTheFileAndSayWhatToDo) {
   const std::string folder = fs::absolute(dir_).lexically_normal().string();
   struct Case {
     const char* what;
-    std::string onDisk;  // "-": missing, "loop": unreadable
+    std::string onDisk;  // "-": missing, "loop": unreadable, "huge": above the size limit
     std::vector<std::string> parts;  // "" as the only part: no message
   };
   const std::string copyAdvice = "Скопируйте в папку «" + folder + "» файл BaseRingCores.txt из поставки программы";
   const Case cases[] = {
       {"missing", "-", {std::string(kMissingLibraryMessage) + "\n", copyAdvice, "quenmar --user-folder"}},
       {"unreadable", "loop", {"«" + full + "» не удалось прочитать: символическая ссылка ведёт по кругу", "не записывают"}},
+      {"too large", "huge", {"«" + full + "» не удалось прочитать: файл больше допустимых 64 МиБ.", "не записывают"}},
       {"0 bytes", "", {"«" + full + "» нет ни одного сердечника!", copyAdvice, "quenmar --user-folder"}},
       {"no record", "OD = 5\r\nжурнал\r\n", {"нет ни одного сердечника", copyAdvice}},
       {"one core", Record("A", "1"), {""}},
@@ -226,6 +233,8 @@ TEST_F(LibraryGuard, MessagesNameTheFileAndSayWhatToDo) {
     fs::remove(file_);
     if (c.onDisk == "loop")
       MakeUnreadable();
+    else if (c.onDisk == "huge")
+      MakeTooLarge();
     else if (c.onDisk != "-")
       PutFile(c.onDisk);
     CoreLibrary lib(file_);
