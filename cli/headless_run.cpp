@@ -20,6 +20,10 @@ HeadlessError ReadProjectFiles(const std::filesystem::path& project, const std::
   if (const common::Status<project::ProjectError> read = project::ReadProjectFile(project, record); !read)
     return {Message(read.failure())};
 
+  return LoadLibrary(library, cores);
+}
+
+HeadlessError LoadLibrary(const std::filesystem::path& library, cores::CoreLibrary& cores) {
   cores = cores::CoreLibrary(library);
   if (const common::Status<common::FileError> loaded = cores.Load(); !loaded) {
     // The window's own words fit the library beside the program; a library
