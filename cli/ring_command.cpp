@@ -14,7 +14,7 @@
 #include "cli/headless_run.h"
 #include "cli/ring_output.h"
 #include "cores/core_library.h"
-#include "ring/ring.h"
+#include "ring/unknown_ring.h"
 #include "ring/ring_messages.h"
 
 namespace quenmar {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "ring/ring.h"
+#include "ring/unknown_ring.h"
 
 namespace quenmar {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/failure.h"
-#include "ring/ring.h"
+#include "ring/unknown_ring.h"
 
 namespace quenmar::ring {
 

@@ -6,7 +6,7 @@
 #include <QSignalBlocker>
 #include <string>
 
-#include "ring/ring.h"
+#include "ring/unknown_ring.h"
 #include "ring/ring_messages.h"
 #include "ui/main_window.h"
 #include "ui/modal.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cores/core_library.h"
-#include "ring/ring.h"
+#include "ring/unknown_ring.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "ring/ring.h"
+#include "ring/unknown_ring.h"
 
 #include <algorithm>
 #include <cmath>
