@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "calc/ring.h"
+
 namespace quenmar::ring {
 namespace {
 
@@ -19,13 +21,15 @@ Failure<RingError> Refuse(RingError reason, std::string subject = {}) {
   return Failure<RingError>{reason, 0, std::move(subject), {}};
 }
 
-// The first dimension that is no finite positive number, or OD not above ID.
+// The first dimension that is no finite positive number, or OD not above ID:
+// the ring check of every core, asked about the size alone (Ae and le are
+// what is being found).
 std::optional<Failure<RingError>> CheckDimensions(double OD, double ID, double H) {
-  const std::pair<const char*, double> values[] = {{"OD", OD}, {"ID", ID}, {"H", H}};
-  for (const auto& [key, v] : values)
-    if (!Positive(v)) return Refuse(RingError::NotPositive, key);
-  if (!(OD > ID)) return Refuse(RingError::OuterNotAboveInner);
-  return std::nullopt;
+  constexpr double kSizeOnly = 1;
+  const std::optional<RingValue> bad = FirstNonRingValue({OD, ID, H, kSizeOnly, kSizeOnly});
+  if (!bad) return std::nullopt;
+  if (*bad == RingValue::OD && Positive(OD)) return Refuse(RingError::OuterNotAboveInner);
+  return Refuse(RingError::NotPositive, std::string(RingValueSymbol(*bad)));
 }
 
 struct Section {
