@@ -216,6 +216,17 @@ class RingWindowTest : public QObject {
     child<QPushButton>("chooseInDesignButton")->click();
     QCOMPARE(materials->currentText(), "75u Kool Mu Magnetics");
     QCOMPARE(runs, 2);
+
+    // While a core is being added there is nothing to calculate with: the
+    // material is only chosen, and what is typed for the core stays.
+    child<QPushButton>("fillForLibraryButton")->click();
+    table->selectRow(1);
+    child<QPushButton>("chooseInDesignButton")->click();
+    QCOMPARE(materials->currentText(), "-52 Green-Blue MicroMetals");
+    QCOMPARE(main().record()[Field::mater], "-52 Green-Blue MicroMetals");
+    QCOMPARE(runs, 2);
+    QVERIFY(main().get<QCheckBox>(kAddMode)->isChecked());
+    QCOMPARE(Texts(main()), QStringList({"27.69", "14.10", "11.99", "66.78", "61.85"}));
     QCOMPARE(session_->log.texts(), QStringList());
   }
 
