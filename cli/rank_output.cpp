@@ -7,6 +7,7 @@
 
 #include "cli/run_output.h"
 #include "cli/text_table.h"
+#include "common/format.h"
 #include "picker/rank_texts.h"
 
 namespace quenmar::cli {
@@ -31,7 +32,7 @@ std::string FormatRankText(const picker::Ranking& ranking, std::size_t shown) {
     auto& row = cells[i + 1];
     row = {std::to_string(i + 1), c.core, std::string(c.materialName())};
     for (const picker::CandidateColumn& column : picker::kCandidateColumns)
-      row.push_back(FixedText(column.value(c), column.decimals));
+      row.push_back(common::Fixed(column.value(c), column.decimals));
   }
   // Names read from the left, numbers line up on the right.
   return out + AlignedTable(cells, [](std::size_t k) { return k == 0 || k >= kNameColumns; });

@@ -17,7 +17,7 @@
 #include "ring/unknown_ring.h"
 #include "ring/ring_messages.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 namespace {
 
 struct RingOptions {
@@ -91,10 +91,10 @@ std::variant<ring::RingParameters, std::string> RingOf(const RingOptions& o) {
     if (!p) return ring::Message(p.failure());
     return *p;
   }
-  CCoreLibrary library;
-  const HeadlessError e = LoadLibrary(o.library.value_or(std::filesystem::path(kLibraryFileName)), library);
+  cores::CoreLibrary library;
+  const HeadlessError e = LoadLibrary(o.library.value_or(std::filesystem::path(cores::kLibraryFileName)), library);
   if (!e.message.empty()) return e.message;
-  const LibraryCore* entry = library.Find(*o.core);
+  const cores::LibraryCore* entry = library.Find(*o.core);
   if (entry == nullptr) return "Сердечник «" + *o.core + "» не найден в базе.";
   const auto p = ring::RingFromLibraryCore(entry->dims, o.coating_mm, o.stack);
   if (!p) return "Сердечник «" + *o.core + "»: " + ring::Message(p.failure());
@@ -143,4 +143,4 @@ std::string RingUsage() {
          "Код возврата: 0 - расчет выполнен, 2 - неверные параметры или размеры, база не читается.\n";
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -5,9 +5,10 @@
 
 #include "cli/run_output.h"
 #include "cli/text_table.h"
+#include "common/format.h"
 #include "ring/ring_messages.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 namespace {
 
 using ring::MaterialMatch;
@@ -25,7 +26,7 @@ std::string_view MatchKey(MaterialVerdict verdict) {
 }
 
 std::string SignedPercent(double deviation) {
-  const std::string text = FixedText(deviation * kPercent, 1);
+  const std::string text = common::Fixed(deviation * kPercent, 1);
   return (text.front() == '-' ? text : "+" + text) + " %";
 }
 
@@ -33,19 +34,19 @@ std::string SignedPercent(double deviation) {
 
 std::string FormatRingText(const RingReport& report) {
   const ring::RingParameters& r = report.ring;
-  std::string out = "le = " + FixedText(r.le_mm, 2) + " мм\n";
-  out += "Ae = " + FixedText(r.Ae_mm2, 2) + " мм2\n";
-  out += "Ve = " + FixedText(r.Ve_cm3, 3) + " см3\n";
+  std::string out = "le = " + common::Fixed(r.le_mm, 2) + " мм\n";
+  out += "Ae = " + common::Fixed(r.Ae_mm2, 2) + " мм2\n";
+  out += "Ve = " + common::Fixed(r.Ve_cm3, 3) + " см3\n";
   if (!report.identification) return out;
 
   const ring::Identification& id = *report.identification;
-  out += "μ = " + FixedText(id.mu, 1) + "\n";
-  out += "AL = " + FixedText(id.AL_nH, 1) + " нГн/виток2\n\n";
+  out += "μ = " + common::Fixed(id.mu, 1) + "\n";
+  out += "AL = " + common::Fixed(id.AL_nH, 1) + " нГн/виток2\n\n";
   std::vector<std::vector<std::string>> cells{{"№", "Материал", "Окраска", "μi", "Отклонение"}};
   for (std::size_t i = 0; i < kNearestShown; ++i) {
     const MaterialMatch& m = id.ranked[i];
     cells.push_back({std::to_string(i + 1), std::string(m.entry().name), std::string(ring::PaintCode(m.entry())),
-                     FixedText(m.entry().muInitial, 0), SignedPercent(m.deviation)});
+                     common::Fixed(m.entry().muInitial, 0), SignedPercent(m.deviation)});
   }
   out += AlignedTable(cells, [](std::size_t k) { return k == 0 || k >= 3; });
   out += "\nВывод: " + std::string(ring::VerdictText(id.verdict)) + "\n";
@@ -74,4 +75,4 @@ std::string FormatRingJson(const RingReport& report) {
   return out + "\n}\n";
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -9,7 +9,7 @@
 
 #include "ring/unknown_ring.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 
 struct RingReport {
   ring::RingParameters ring;
@@ -28,4 +28,4 @@ std::string FormatRingText(const RingReport& report);
 // "close", "none"); numbers in the shortest form that reads back the same.
 std::string FormatRingJson(const RingReport& report);
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -2,20 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
-namespace quenmar {
+namespace quenmar::cli {
 
 std::string NumberText(double value) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, r.ptr);
-}
-
-std::string FixedText(double value, int decimals) {
-  char buf[64];
-  const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-  return std::string(buf, static_cast<std::size_t>(std::max(n, 0)));
 }
 
 std::size_t TerminalWidth(std::string_view text) {
@@ -46,4 +39,4 @@ std::string AlignedTable(const std::vector<std::vector<std::string>>& rows,
   return out;
 }
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

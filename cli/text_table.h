@@ -1,5 +1,5 @@
-// What the commands print numbers and tables with: numbers as JSON and
-// fixed texts, rows of cells as aligned columns two spaces apart.
+// What the commands print numbers and tables with: numbers as JSON, rows of
+// cells as aligned columns two spaces apart.
 #pragma once
 
 #include <cstddef>
@@ -8,12 +8,10 @@
 #include <string_view>
 #include <vector>
 
-namespace quenmar {
+namespace quenmar::cli {
 
 // The shortest text that reads back as the same double (JSON numbers).
 std::string NumberText(double value);
-// value with the given decimals, "." as the separator.
-std::string FixedText(double value, int decimals);
 
 // Characters a terminal shows for a UTF-8 text: every byte that does not
 // continue a sequence.
@@ -24,4 +22,4 @@ std::size_t TerminalWidth(std::string_view text);
 std::string AlignedTable(const std::vector<std::vector<std::string>>& rows,
                          const std::function<bool(std::size_t column)>& rightAligned);
 
-}  // namespace quenmar
+}  // namespace quenmar::cli

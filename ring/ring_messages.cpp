@@ -1,6 +1,6 @@
 #include "ring/ring_messages.h"
 
-#include <charconv>
+#include "common/format.h"
 
 namespace quenmar::ring {
 namespace {
@@ -27,7 +27,7 @@ std::string MustBePositive(std::string_view key) {
 
 }  // namespace
 
-std::string Message(const Failure<RingError>& failure) {
+std::string Message(const common::Failure<RingError>& failure) {
   switch (failure.reason) {
     case RingError::NotPositive:
       return MustBePositive(failure.subject) + " быть конечным числом больше нуля.";
@@ -61,10 +61,6 @@ std::string FewTurnsWarning() {
          "μ получится больше действительной. Намотайте не меньше " + std::to_string(kFewTurns) + " витков.";
 }
 
-std::string CoreDataText(double value) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
-  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
-}
+std::string CoreDataText(double value) { return common::Fixed(value, 2); }
 
 }  // namespace quenmar::ring

@@ -10,7 +10,7 @@
 
 namespace quenmar::ring {
 
-std::string Message(const Failure<RingError>& failure);
+std::string Message(const common::Failure<RingError>& failure);
 
 // "совпадает", "близко", "нет близкого материала"
 std::string_view VerdictText(MaterialVerdict verdict);

@@ -17,19 +17,19 @@ constexpr double kNanoPerMicro = 1000.0;   // AL [nH] from L [uH]
 
 bool Positive(double v) { return std::isfinite(v) && v > 0; }
 
-Failure<RingError> Refuse(RingError reason, std::string subject = {}) {
-  return Failure<RingError>{reason, 0, std::move(subject), {}};
+common::Failure<RingError> Refuse(RingError reason, std::string subject = {}) {
+  return common::Failure<RingError>{reason, 0, std::move(subject), {}};
 }
 
 // The first dimension that is no finite positive number, or OD not above ID:
 // the ring check of every core, asked about the size alone (Ae and le are
 // what is being found).
-std::optional<Failure<RingError>> CheckDimensions(double OD, double ID, double H) {
+std::optional<common::Failure<RingError>> CheckDimensions(double OD, double ID, double H) {
   constexpr double kSizeOnly = 1;
-  const std::optional<RingValue> bad = FirstNonRingValue({OD, ID, H, kSizeOnly, kSizeOnly});
+  const std::optional<calc::RingValue> bad = calc::FirstNonRingValue({OD, ID, H, kSizeOnly, kSizeOnly});
   if (!bad) return std::nullopt;
-  if (*bad == RingValue::OD && Positive(OD)) return Refuse(RingError::OuterNotAboveInner);
-  return Refuse(RingError::NotPositive, std::string(RingValueSymbol(*bad)));
+  if (*bad == calc::RingValue::OD && Positive(OD)) return Refuse(RingError::OuterNotAboveInner);
+  return Refuse(RingError::NotPositive, std::string(calc::RingValueSymbol(*bad)));
 }
 
 struct Section {
@@ -37,7 +37,7 @@ struct Section {
 };
 
 // The bare ring's le and Ae; the dimensions are checked already.
-Result<Section, RingError> BareRing(double OD, double ID, double H, double coating_mm) {
+common::Result<Section, RingError> BareRing(double OD, double ID, double H, double coating_mm) {
   if (!std::isfinite(coating_mm) || coating_mm < 0) return Refuse(RingError::BadCoating);
   const double r1 = ID / 2 + coating_mm;
   const double r2 = OD / 2 - coating_mm;
@@ -60,21 +60,21 @@ RingParameters Stacked(Section one, int stack) {
 
 }  // namespace
 
-Result<RingParameters, RingError> RingFromDimensions(const RingInput& ring) {
+common::Result<RingParameters, RingError> RingFromDimensions(const RingInput& ring) {
   if (auto bad = CheckDimensions(ring.OD_mm, ring.ID_mm, ring.H_mm)) return *bad;
   if (ring.stack < 1) return Refuse(RingError::BadStack);
-  const Result<Section, RingError> one = BareRing(ring.OD_mm, ring.ID_mm, ring.H_mm, ring.coating_mm);
+  const common::Result<Section, RingError> one = BareRing(ring.OD_mm, ring.ID_mm, ring.H_mm, ring.coating_mm);
   if (!one) return one.failure();
   return Stacked(*one, ring.stack);
 }
 
-Result<RingParameters, RingError> RingFromLibraryCore(const CoreDimensions& core, double coating_mm,
+common::Result<RingParameters, RingError> RingFromLibraryCore(const calc::CoreDimensions& core, double coating_mm,
                                                        int stack) {
   if (stack < 1) return Refuse(RingError::BadStack);
   Section one{core.le, core.Ae};
   if (!Positive(one.le_mm) || !Positive(one.Ae_mm2)) {
     if (auto bad = CheckDimensions(core.OD, core.ID, core.H)) return *bad;
-    const Result<Section, RingError> computed = BareRing(core.OD, core.ID, core.H, coating_mm);
+    const common::Result<Section, RingError> computed = BareRing(core.OD, core.ID, core.H, coating_mm);
     if (!computed) return computed.failure();
     if (!Positive(one.le_mm)) one.le_mm = computed->le_mm;
     if (!Positive(one.Ae_mm2)) one.Ae_mm2 = computed->Ae_mm2;
@@ -82,7 +82,7 @@ Result<RingParameters, RingError> RingFromLibraryCore(const CoreDimensions& core
   return Stacked(one, stack);
 }
 
-Result<Identification, RingError> IdentifyMaterial(const RingParameters& ring, const Measurement& coil) {
+common::Result<Identification, RingError> IdentifyMaterial(const RingParameters& ring, const Measurement& coil) {
   if (!Positive(ring.Ae_mm2)) return Refuse(RingError::NotPositive, "Ae");
   if (!Positive(ring.le_mm)) return Refuse(RingError::NotPositive, "le");
   if (coil.turns < 1) return Refuse(RingError::BadTurns);
@@ -92,11 +92,11 @@ Result<Identification, RingError> IdentifyMaterial(const RingParameters& ring, c
   const double n2 = static_cast<double>(coil.turns) * coil.turns;
   id.AL_nH = kNanoPerMicro * coil.L_uH / n2;
   // L = mu mu0 N^2 Ae / le; kMu0 [uH/m] with lengths in mm.
-  id.mu = coil.L_uH * ring.le_mm * kMmPerM / (kMu0 * n2 * ring.Ae_mm2);
+  id.mu = coil.L_uH * ring.le_mm * kMmPerM / (calc::kMu0 * n2 * ring.Ae_mm2);
   if (!std::isfinite(id.mu) || !std::isfinite(id.AL_nH) || !(id.mu > 0)) return Refuse(RingError::NotPositive, "L");
   id.fewTurns = coil.turns < kFewTurns;
 
-  const auto& materials = Materials();
+  const auto& materials = calc::Materials();
   for (std::size_t i = 0; i < materials.size(); ++i)
     id.ranked[i] = {i, id.mu / materials[i].muInitial - 1};
   const auto distance = [&](const MaterialMatch& m) { return std::abs(std::log(id.mu / m.entry().muInitial)); };
@@ -109,8 +109,8 @@ Result<Identification, RingError> IdentifyMaterial(const RingParameters& ring, c
   return id;
 }
 
-std::string_view PaintCode(const MaterialEntry& material) {
-  if (LossFormulaFor(material.name) != LossFormula::MicroMetals) return {};
+std::string_view PaintCode(const calc::MaterialEntry& material) {
+  if (calc::LossFormulaFor(material.name) != calc::LossFormula::MicroMetals) return {};
   constexpr std::string_view kMaker = " MicroMetals";
   const std::string_view name = material.name;
   const std::size_t from = name.find(' ');

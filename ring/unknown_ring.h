@@ -44,11 +44,11 @@ struct RingParameters {
 // le and Ae of a toroid of rectangular section through the core constants
 // C1 = sum l/A and C2 = sum l/A^2 (IEC 60205, 2016): le = C1^2/C2, Ae = C1/C2.
 // The coating is taken off every face first.
-Result<RingParameters, RingError> RingFromDimensions(const RingInput& ring);
+common::Result<RingParameters, RingError> RingFromDimensions(const RingInput& ring);
 
 // A library core: its own Ae and le where it has them (a catalogue figure
 // wins over the formulas), each missing one from its dimensions.
-Result<RingParameters, RingError> RingFromLibraryCore(const CoreDimensions& core, double coating_mm,
+common::Result<RingParameters, RingError> RingFromLibraryCore(const calc::CoreDimensions& core, double coating_mm,
                                                        int stack);
 
 // A coil wound on the ring, measured at low current without bias.
@@ -68,22 +68,22 @@ inline constexpr double kCloseTolerance = 0.15;
 struct MaterialMatch {
   std::size_t index = 0;  // in the catalogue
   double deviation = 0;   // mu / mu_i - 1
-  const MaterialEntry& entry() const { return Materials()[index]; }
+  const calc::MaterialEntry& entry() const { return calc::Materials()[index]; }
 };
 
 struct Identification {
   double mu = 0;     // relative permeability
   double AL_nH = 0;  // [nH/turn2]
   // Every catalogue material, nearest first by |ln(mu / mu_i)|; ties keep catalogue order.
-  std::array<MaterialMatch, kMaterialCount> ranked{};
+  std::array<MaterialMatch, calc::kMaterialCount> ranked{};
   MaterialVerdict verdict = MaterialVerdict::None;  // of ranked[0]
   bool fewTurns = false;                            // turns < kFewTurns: mu reads high
 };
 
-Result<Identification, RingError> IdentifyMaterial(const RingParameters& ring, const Measurement& coil);
+common::Result<Identification, RingError> IdentifyMaterial(const RingParameters& ring, const Measurement& coil);
 
 // The colour code a Micrometals name carries ("Yellow-White" of "-26
 // Yellow-White MicroMetals"); empty for the other makers.
-std::string_view PaintCode(const MaterialEntry& material);
+std::string_view PaintCode(const calc::MaterialEntry& material);
 
 }  // namespace quenmar::ring

@@ -133,7 +133,7 @@ class MainWindow : public QDialog {
   bool SelectMaterial(std::string_view material);
   // Turns on adding a core (if it is off) and fills its OD, ID, H, Ae and le
   // with the texts of data; the name stays the user's to type.
-  void FillNewCoreData(const CoreRecord& data);
+  void FillNewCoreData(const cores::CoreRecord& data);
 
  protected:
   void reject() override;                   // Esc and "Выход" end in OnExit
@@ -155,7 +155,7 @@ class MainWindow : public QDialog {
   // A core to add with neither Ae nor le: asks whether to compute them from
   // OD, ID and H, and if so puts them into the record and core. False when
   // the user declines or the dimensions make no ring (told).
-  bool OfferComputedSection(CoreRecord& core);
+  bool OfferComputedSection(cores::CoreRecord& core);
   // Writes the library after an addition or removal; false (told) when not written.
   bool SaveLibrary();
 

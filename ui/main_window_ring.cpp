@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <string>
 
+#include "record/number_rule.h"
 #include "ring/unknown_ring.h"
 #include "ring/ring_messages.h"
 #include "ui/main_window.h"
@@ -28,7 +29,7 @@ constexpr std::string_view kCancelAnswer = "Отмена";
 
 }  // namespace
 
-bool CQuenmarDlg::SelectMaterial(std::string_view material) {
+bool MainWindow::SelectMaterial(std::string_view material) {
   auto* list = get<QComboBox>(kMaterialListId);
   const int index = list->findText(ToQString(material), Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (index < 0) return false;
@@ -38,7 +39,7 @@ bool CQuenmarDlg::SelectMaterial(std::string_view material) {
   }
   if (get<QCheckBox>(kAddModeBoxId)->isChecked()) {
     LoadFromControls();
-    record_[Field::mater] = std::string(material);
+    record_[record::Field::mater] = std::string(material);
     ShowInControls();
     return true;
   }
@@ -46,7 +47,7 @@ bool CQuenmarDlg::SelectMaterial(std::string_view material) {
   return true;
 }
 
-void CQuenmarDlg::FillNewCoreData(const CoreRecord& data) {
+void MainWindow::FillNewCoreData(const cores::CoreRecord& data) {
   auto* addModeBox = get<QCheckBox>(kAddModeBoxId);
   if (!addModeBox->isChecked()) {
     {
@@ -56,27 +57,27 @@ void CQuenmarDlg::FillNewCoreData(const CoreRecord& data) {
     OnAddModeToggled();  // frees the fields and the name as a click on the box does
   }
   LoadFromControls();
-  record_[Field::OD] = data.OD;
-  record_[Field::ID] = data.ID;
-  record_[Field::H] = data.H;
-  record_[Field::Ae] = data.Ae;
-  record_[Field::le] = data.le;
+  record_[record::Field::OD] = data.OD;
+  record_[record::Field::ID] = data.ID;
+  record_[record::Field::H] = data.H;
+  record_[record::Field::Ae] = data.Ae;
+  record_[record::Field::le] = data.le;
   ShowInControls();
 }
 
-bool CQuenmarDlg::OfferComputedSection(CoreRecord& core) {
-  if (AskMessage(this, ToQString(kMessageTitle), ToQString(kComputeSectionQuestion), ToQString(kComputeAnswer),
+bool MainWindow::OfferComputedSection(cores::CoreRecord& core) {
+  if (AskMessage(this, ToQString(present::kMessageTitle), ToQString(kComputeSectionQuestion), ToQString(kComputeAnswer),
                  ToQString(kCancelAnswer)) != QMessageBox::Ok)
     return false;
   // The fields' own number rule, as the check of a new core reads them.
   std::string od = core.OD, id = core.ID, h = core.H;
-  const auto ring = ring::RingFromDimensions({ConvertNumber(od), ConvertNumber(id), ConvertNumber(h)});
+  const auto ring = ring::RingFromDimensions({record::ConvertNumber(od), record::ConvertNumber(id), record::ConvertNumber(h)});
   if (!ring) {
-    ShowMessage(this, ToQString(kMessageTitle), ToQString(ring::Message(ring.failure())));
+    ShowMessage(this, ToQString(present::kMessageTitle), ToQString(ring::Message(ring.failure())));
     return false;
   }
-  core.Ae = record_[Field::Ae] = ring::CoreDataText(ring->RingAe_mm2());
-  core.le = record_[Field::le] = ring::CoreDataText(ring->le_mm);
+  core.Ae = record_[record::Field::Ae] = ring::CoreDataText(ring->RingAe_mm2());
+  core.le = record_[record::Field::le] = ring::CoreDataText(ring->le_mm);
   ShowInControls();
   return true;
 }

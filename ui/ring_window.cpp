@@ -132,7 +132,7 @@ QVariant MaterialMatchModel::headerData(int section, Qt::Orientation orientation
 
 // ----------------------------------------------------------------- window
 
-RingWindow::RingWindow(CQuenmarDlg& main) : QWidget(&main, Qt::Window), main_(main) {
+RingWindow::RingWindow(MainWindow& main) : QWidget(&main, Qt::Window), main_(main) {
   setObjectName(QStringLiteral("ringWindow"));
   setWindowTitle(QStringLiteral("Определение кольца"));
 
@@ -261,7 +261,7 @@ void RingWindow::refillCores() {
   const QString current = coreBox_->currentText();
   const QSignalBlocker quiet(coreBox_);
   coreBox_->clear();
-  for (const std::string& name : SortedNames(main_.library().GetNames())) coreBox_->addItem(ToQString(name));
+  for (const std::string& name : cores::SortedNames(main_.library().GetNames())) coreBox_->addItem(ToQString(name));
   const int index = coreBox_->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive);
   coreBox_->setCurrentIndex(index >= 0 ? index : 0);
 }
@@ -271,7 +271,7 @@ void RingWindow::showSource() {
   coreBox_->setEnabled(library);
   for (QLineEdit* edit : {od_, id_, h_}) edit->setReadOnly(library);
   if (library) {
-    const LibraryCore* core = main_.library().Find(coreBox_->currentText().toStdString());
+    const cores::LibraryCore* core = main_.library().Find(coreBox_->currentText().toStdString());
     const QSignalBlocker a(od_), b(id_), c(h_);
     od_->setText(core ? ToQString(core->text[0]) : QString());
     id_->setText(core ? ToQString(core->text[1]) : QString());
@@ -301,9 +301,9 @@ void RingWindow::recompute() {
   };
 
   const std::optional<double> coating = number(coating_, QStringLiteral("Покрытие, мм"));
-  std::optional<Result<ring::RingParameters, ring::RingError>> made;
+  std::optional<common::Result<ring::RingParameters, ring::RingError>> made;
   if (fromLibrary_->isChecked()) {
-    const LibraryCore* core = main_.library().Find(coreBox_->currentText().toStdString());
+    const cores::LibraryCore* core = main_.library().Find(coreBox_->currentText().toStdString());
     if (core == nullptr)
       tell(QStringLiteral("Выберите сердечник из базы."), false);
     else if (coating || coating_->text().trimmed().isEmpty())
@@ -325,7 +325,7 @@ void RingWindow::recompute() {
     const std::optional<double> L = number(inductance_, QStringLiteral("Индуктивность"));
     // A whole number the engine can take; what is below 1 it refuses itself.
     if (turns && !(std::abs(*turns) <= kMaxTurns && *turns == std::trunc(*turns)))
-      tell(ToQString(ring::Message(Failure<ring::RingError>{ring::RingError::BadTurns, 0, {}, {}})), true);
+      tell(ToQString(ring::Message(common::Failure<ring::RingError>{ring::RingError::BadTurns, 0, {}, {}})), true);
     else if (turns && L) {
       const auto id = ring::IdentifyMaterial(*ring_, {static_cast<int>(*turns), *L});
       if (id) identification_ = *id;
@@ -365,10 +365,10 @@ void RingWindow::recompute() {
   fill_->setEnabled(ring_.has_value());
 }
 
-CoreRecord RingWindow::ringTexts() const {
-  CoreRecord texts;
+cores::CoreRecord RingWindow::ringTexts() const {
+  cores::CoreRecord texts;
   if (fromLibrary_->isChecked()) {
-    if (const LibraryCore* core = main_.library().Find(coreBox_->currentText().toStdString())) {
+    if (const cores::LibraryCore* core = main_.library().Find(coreBox_->currentText().toStdString())) {
       texts.OD = core->text[0];
       texts.ID = core->text[1];
       texts.H = core->text[2];
@@ -392,13 +392,13 @@ void RingWindow::chooseInDesign() {
   const QModelIndexList selected = table_->selectionModel()->selectedRows();
   const std::string_view name = model_->materialName(selected.isEmpty() ? 0 : selected.front().row());
   if (!main_.SelectMaterial(name))
-    ShowMessage(this, ToQString(kMessageTitle),
+    ShowMessage(this, ToQString(present::kMessageTitle),
                 QStringLiteral("Материала «%1» нет в списке материалов главного окна.").arg(ToQString(name)));
 }
 
 void RingWindow::fillForLibrary() {
   if (!ring_) return;
-  CoreRecord data = ringTexts();
+  cores::CoreRecord data = ringTexts();
   // The library lists one ring: its dimensions over the coating, its own Ae and le.
   data.Ae = ring::CoreDataText(ring_->RingAe_mm2());
   data.le = ring::CoreDataText(ring_->le_mm);
@@ -416,7 +416,7 @@ void RingWindow::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
 }
 
-void OpenRingIdentification(CQuenmarDlg& main) {
+void OpenRingIdentification(MainWindow& main) {
   auto* window = main.findChild<RingWindow*>(QString(), Qt::FindDirectChildrenOnly);
   if (window == nullptr) window = new RingWindow(main);
   window->show();

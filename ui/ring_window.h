@@ -23,7 +23,7 @@ class QTableView;
 
 namespace quenmar::ui {
 
-class CQuenmarDlg;
+class MainWindow;
 
 // The nearest materials: name, colour code, mu_i and the difference.
 class MaterialMatchModel : public QAbstractTableModel {
@@ -50,7 +50,7 @@ class RingWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit RingWindow(CQuenmarDlg& main);
+  explicit RingWindow(MainWindow& main);
 
   // What the inputs give now: the ring (none while an input is wrong or
   // missing) and, with a measurement, the identification.
@@ -71,9 +71,9 @@ class RingWindow : public QWidget {
   void recompute();
   void showSource();
   // The dimension texts the library would hold: as typed, "," as "."; or the core's own.
-  CoreRecord ringTexts() const;
+  cores::CoreRecord ringTexts() const;
 
-  CQuenmarDlg& main_;
+  MainWindow& main_;
   QRadioButton* byDimensions_ = nullptr;
   QRadioButton* fromLibrary_ = nullptr;
   QComboBox* coreBox_ = nullptr;

@@ -10,7 +10,7 @@
 #include "cli/tests/cli_test_support.h"
 #include "cli/tests/json_reader.h"
 
-namespace quenmar {
+namespace quenmar::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,4 +149,4 @@ TEST(RingCommandTest, HelpShowsItsUsage) {
 }
 
 }  // namespace
-}  // namespace quenmar
+}  // namespace quenmar::cli

@@ -12,6 +12,12 @@
 namespace quenmar::ring {
 namespace {
 
+using calc::CoreDimensions;
+using calc::LossFormula;
+using calc::LossFormulaFor;
+using calc::MaterialEntry;
+using calc::Materials;
+
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

@@ -29,13 +29,13 @@ constexpr std::array<int, 5> kTypedEdits = {1120, 1021, 1022, 1028, 1030};  // O
 const QString kLibrary = "BaseRingCores.txt";
 const QString kQuestionStart = "Площадь сечения Ae и длина средней линии le не заданы.";
 
-QStringList Texts(const CQuenmarDlg& w) {
+QStringList Texts(const MainWindow& w) {
   QStringList texts;
   for (int id : kTypedEdits) texts << w.get<QLineEdit>(id)->text();
   return texts;
 }
 
-QByteArray Cp1251(const QString& text) { return QByteArray::fromStdString(Utf8ToCp1251(text.toStdString())); }
+QByteArray Cp1251(const QString& text) { return QByteArray::fromStdString(common::Utf8ToCp1251(text.toStdString())); }
 
 }  // namespace
 
@@ -43,7 +43,7 @@ class RingWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  CQuenmarDlg& main() { return *session_->window; }
+  MainWindow& main() { return *session_->window; }
   template <class T>
   T* child(const char* name) {
     T* w = window_->findChild<T*>(QString::fromUtf8(name));
@@ -203,12 +203,12 @@ class RingWindowTest : public QObject {
     auto* materials = main().get<QComboBox>(kMaterialList);
     QCOMPARE(materials->currentText(), "60u Kool Mu Magnetics");
     int runs = 0;
-    connect(&main(), &CQuenmarDlg::designCalculated, this, [&runs] { ++runs; });
+    connect(&main(), &MainWindow::designCalculated, this, [&runs] { ++runs; });
 
     // Nothing selected: the nearest.
     child<QPushButton>("chooseInDesignButton")->click();
     QCOMPARE(materials->currentText(), "-26 Yellow-White MicroMetals");
-    QCOMPARE(main().record()[Field::mater], "-26 Yellow-White MicroMetals");
+    QCOMPARE(main().record()[record::Field::mater], "-26 Yellow-White MicroMetals");
     QCOMPARE(runs, 1);
 
     auto* table = child<QTableView>("materialTable");
@@ -223,7 +223,7 @@ class RingWindowTest : public QObject {
     table->selectRow(1);
     child<QPushButton>("chooseInDesignButton")->click();
     QCOMPARE(materials->currentText(), "-52 Green-Blue MicroMetals");
-    QCOMPARE(main().record()[Field::mater], "-52 Green-Blue MicroMetals");
+    QCOMPARE(main().record()[record::Field::mater], "-52 Green-Blue MicroMetals");
     QCOMPARE(runs, 2);
     QVERIFY(main().get<QCheckBox>(kAddMode)->isChecked());
     QCOMPARE(Texts(main()), QStringList({"27.69", "14.10", "11.99", "66.78", "61.85"}));

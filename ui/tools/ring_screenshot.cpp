@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     return static_cast<int>(QDialog::Rejected);
   });
 
-  CQuenmarDlg main;
+  MainWindow main;
   main.move(0, 0);
   main.show();
   OpenRingIdentification(main);
