@@ -1,4 +1,4 @@
-// What the ring tool asks of the main window, and the offer to compute Ae
+// What the ring tool asks of the main window through the session, and the offer to compute Ae
 // and le of a core being added from its dimensions.
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,7 +39,7 @@ bool MainWindow::SelectMaterial(std::string_view material) {
   }
   if (get<QCheckBox>(kAddModeBoxId)->isChecked()) {
     LoadFromControls();
-    record_[record::Field::mater] = std::string(material);
+    session_->record()[record::Field::mater] = std::string(material);
     ShowInControls();
     return true;
   }
@@ -57,11 +57,11 @@ void MainWindow::FillNewCoreData(const cores::CoreRecord& data) {
     OnAddModeToggled();  // frees the fields and the name as a click on the box does
   }
   LoadFromControls();
-  record_[record::Field::OD] = data.OD;
-  record_[record::Field::ID] = data.ID;
-  record_[record::Field::H] = data.H;
-  record_[record::Field::Ae] = data.Ae;
-  record_[record::Field::le] = data.le;
+  session_->record()[record::Field::OD] = data.OD;
+  session_->record()[record::Field::ID] = data.ID;
+  session_->record()[record::Field::H] = data.H;
+  session_->record()[record::Field::Ae] = data.Ae;
+  session_->record()[record::Field::le] = data.le;
   ShowInControls();
 }
 
@@ -76,8 +76,8 @@ bool MainWindow::OfferComputedSection(cores::CoreRecord& core) {
     ShowMessage(this, ToQString(present::kMessageTitle), ToQString(ring::Message(ring.failure())));
     return false;
   }
-  core.Ae = record_[record::Field::Ae] = ring::CoreDataText(ring->RingAe_mm2());
-  core.le = record_[record::Field::le] = ring::CoreDataText(ring->le_mm);
+  core.Ae = session_->record()[record::Field::Ae] = ring::CoreDataText(ring->RingAe_mm2());
+  core.le = session_->record()[record::Field::le] = ring::CoreDataText(ring->le_mm);
   ShowInControls();
   return true;
 }

@@ -22,7 +22,7 @@
 #include <variant>
 
 #include "ring/ring_messages.h"
-#include "ui/main_window.h"
+#include "ui/design_session.h"
 #include "ui/modal.h"
 #include "ui/qt_text.h"
 #include "ui/tool_windows.h"
@@ -132,7 +132,7 @@ QVariant MaterialMatchModel::headerData(int section, Qt::Orientation orientation
 
 // ----------------------------------------------------------------- window
 
-RingWindow::RingWindow(MainWindow& main) : QWidget(&main, Qt::Window), main_(main) {
+RingWindow::RingWindow(DesignSession& session) : QWidget(session.home(), Qt::Window), session_(session) {
   setObjectName(QStringLiteral("ringWindow"));
   setWindowTitle(QStringLiteral("Определение кольца"));
 
@@ -261,7 +261,7 @@ void RingWindow::refillCores() {
   const QString current = coreBox_->currentText();
   const QSignalBlocker quiet(coreBox_);
   coreBox_->clear();
-  for (const std::string& name : cores::SortedNames(main_.library().GetNames())) coreBox_->addItem(ToQString(name));
+  for (const std::string& name : cores::SortedNames(session_.library().GetNames())) coreBox_->addItem(ToQString(name));
   const int index = coreBox_->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive);
   coreBox_->setCurrentIndex(index >= 0 ? index : 0);
 }
@@ -271,7 +271,7 @@ void RingWindow::showSource() {
   coreBox_->setEnabled(library);
   for (QLineEdit* edit : {od_, id_, h_}) edit->setReadOnly(library);
   if (library) {
-    const cores::LibraryCore* core = main_.library().Find(coreBox_->currentText().toStdString());
+    const cores::LibraryCore* core = session_.library().Find(coreBox_->currentText().toStdString());
     const QSignalBlocker a(od_), b(id_), c(h_);
     od_->setText(core ? ToQString(core->text[0]) : QString());
     id_->setText(core ? ToQString(core->text[1]) : QString());
@@ -303,7 +303,7 @@ void RingWindow::recompute() {
   const std::optional<double> coating = number(coating_, QStringLiteral("Покрытие, мм"));
   std::optional<common::Result<ring::RingParameters, ring::RingError>> made;
   if (fromLibrary_->isChecked()) {
-    const cores::LibraryCore* core = main_.library().Find(coreBox_->currentText().toStdString());
+    const cores::LibraryCore* core = session_.library().Find(coreBox_->currentText().toStdString());
     if (core == nullptr)
       tell(QStringLiteral("Выберите сердечник из базы."), false);
     else if (coating || coating_->text().trimmed().isEmpty())
@@ -368,7 +368,7 @@ void RingWindow::recompute() {
 cores::CoreRecord RingWindow::ringTexts() const {
   cores::CoreRecord texts;
   if (fromLibrary_->isChecked()) {
-    if (const cores::LibraryCore* core = main_.library().Find(coreBox_->currentText().toStdString())) {
+    if (const cores::LibraryCore* core = session_.library().Find(coreBox_->currentText().toStdString())) {
       texts.OD = core->text[0];
       texts.ID = core->text[1];
       texts.H = core->text[2];
@@ -391,7 +391,7 @@ void RingWindow::chooseInDesign() {
   if (!identification_) return;
   const QModelIndexList selected = table_->selectionModel()->selectedRows();
   const std::string_view name = model_->materialName(selected.isEmpty() ? 0 : selected.front().row());
-  if (!main_.SelectMaterial(name))
+  if (!session_.ChooseMaterial(name))
     ShowMessage(this, ToQString(present::kMessageTitle),
                 QStringLiteral("Материала «%1» нет в списке материалов главного окна.").arg(ToQString(name)));
 }
@@ -402,12 +402,12 @@ void RingWindow::fillForLibrary() {
   // The library lists one ring: its dimensions over the coating, its own Ae and le.
   data.Ae = ring::CoreDataText(ring_->RingAe_mm2());
   data.le = ring::CoreDataText(ring_->le_mm);
-  main_.FillNewCoreData(data);
+  if (!session_.FillNewCore(data)) return;
   notice_->setStyleSheet({});
   notice_->setText(QStringLiteral("Данные кольца – в главном окне: введите там название сердечника "
                                   "и нажмите «Добавить в базу»."));
-  main_.raise();
-  main_.activateWindow();
+  session_.home()->raise();
+  session_.home()->activateWindow();
 }
 
 void RingWindow::showEvent(QShowEvent* e) {
@@ -416,9 +416,9 @@ void RingWindow::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
 }
 
-void OpenRingIdentification(MainWindow& main) {
-  auto* window = main.findChild<RingWindow*>(QString(), Qt::FindDirectChildrenOnly);
-  if (window == nullptr) window = new RingWindow(main);
+void OpenRingIdentification(DesignSession& session) {
+  auto* window = session.home()->findChild<RingWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  if (window == nullptr) window = new RingWindow(session);
   window->show();
   window->raise();
   window->activateWindow();

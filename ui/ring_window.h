@@ -23,7 +23,7 @@ class QTableView;
 
 namespace quenmar::ui {
 
-class MainWindow;
+class DesignSession;
 
 // The nearest materials: name, colour code, mu_i and the difference.
 class MaterialMatchModel : public QAbstractTableModel {
@@ -50,7 +50,7 @@ class RingWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit RingWindow(MainWindow& main);
+  explicit RingWindow(DesignSession& session);
 
   // What the inputs give now: the ring (none while an input is wrong or
   // missing) and, with a measurement, the identification.
@@ -59,9 +59,9 @@ class RingWindow : public QWidget {
   // The library's names again (after the main window added or removed a core).
   void refillCores();
 
-  // "Выбрать в расчете": the selected material (else the nearest) into the main window.
+  // "Выбрать в расчете": the selected material (else the nearest) chosen for the design.
   void chooseInDesign();
-  // "Заполнить для базы": the ring's OD, ID, H, Ae and le into the main window's new core.
+  // "Заполнить для базы": the ring's OD, ID, H, Ae and le handed over as a new core's.
   void fillForLibrary();
 
  protected:
@@ -73,7 +73,7 @@ class RingWindow : public QWidget {
   // The dimension texts the library would hold: as typed, "," as "."; or the core's own.
   cores::CoreRecord ringTexts() const;
 
-  MainWindow& main_;
+  DesignSession& session_;
   QRadioButton* byDimensions_ = nullptr;
   QRadioButton* fromLibrary_ = nullptr;
   QComboBox* coreBox_ = nullptr;

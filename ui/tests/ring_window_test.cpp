@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "common/text_file.h"
+#include "ui/design_session.h"
 #include "ui/main_window.h"
 #include "ui/ring_window.h"
 #include "ui/tests/ui_test_support.h"
@@ -203,7 +204,7 @@ class RingWindowTest : public QObject {
     auto* materials = main().get<QComboBox>(kMaterialList);
     QCOMPARE(materials->currentText(), "60u Kool Mu Magnetics");
     int runs = 0;
-    connect(&main(), &MainWindow::designCalculated, this, [&runs] { ++runs; });
+    connect(&main().session(), &DesignSession::designCalculated, this, [&runs] { ++runs; });
 
     // Nothing selected: the nearest.
     child<QPushButton>("chooseInDesignButton")->click();

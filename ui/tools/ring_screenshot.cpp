@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   MainWindow main;
   main.move(0, 0);
   main.show();
-  OpenRingIdentification(main);
+  OpenRingIdentification(main.session());
   auto* ring = main.findChild<RingWindow*>();
   if (ring == nullptr || interrupted) return 1;
   const std::pair<const char*, const char*> typed[] = {{"odEdit", "27,69"}, {"idEdit", "14,10"},
