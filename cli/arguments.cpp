@@ -38,27 +38,33 @@ Refusal ScanArguments(std::span<const std::string> args, std::span<const Argumen
       continue;
     }
 
-    std::string_view name = arg;
-    std::string_view value;
-    const auto eq = name.find('=');
-    const bool inlineValue = eq != std::string_view::npos;
-    if (inlineValue) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    }
-    const ArgumentOption* option = Find(shared, name);
-    if (option == nullptr) option = Find(options, name);
-    // A flag takes no "=VALUE".
-    if (option == nullptr || (option->need.empty() && inlineValue))
-      return "Неизвестный параметр: " + std::string(unknown == UnknownAs::Name ? name : arg);
-    if (!option->need.empty() && !inlineValue) {
-      if (i + 1 >= args.size()) return "Параметру " + std::string(name) + " нужно " + std::string(option->need);
-      value = args[++i];
-    }
-    if (Refusal reason = option->take(value)) return reason;
+    if (Refusal reason = TakeOption(args, i, shared, options, unknown)) return reason;
   }
   if (!haveProject && !arguments.help) return "Не указан файл проекта";
   return std::nullopt;
+}
+
+Refusal TakeOption(std::span<const std::string> args, std::size_t& i, std::span<const ArgumentOption> shared,
+                   std::span<const ArgumentOption> options, UnknownAs unknown) {
+  const std::string& arg = args[i];
+  std::string_view name = arg;
+  std::string_view value;
+  const auto eq = name.find('=');
+  const bool inlineValue = eq != std::string_view::npos;
+  if (inlineValue) {
+    value = name.substr(eq + 1);
+    name = name.substr(0, eq);
+  }
+  const ArgumentOption* option = Find(shared, name);
+  if (option == nullptr) option = Find(options, name);
+  // A flag takes no "=VALUE".
+  if (option == nullptr || (option->need.empty() && inlineValue))
+    return "Неизвестный параметр: " + std::string(unknown == UnknownAs::Name ? name : arg);
+  if (!option->need.empty() && !inlineValue) {
+    if (i + 1 >= args.size()) return "Параметру " + std::string(name) + " нужно " + std::string(option->need);
+    value = args[++i];
+  }
+  return option->take(value);
 }
 
 ArgumentOption FlagOption(std::string_view name, bool& target) {

@@ -53,6 +53,11 @@ enum class UnknownAs { WholeArgument, Name };
 Refusal ScanArguments(std::span<const std::string> args, std::span<const ArgumentOption> options,
                       ProjectArguments& arguments, UnknownAs unknown = UnknownAs::WholeArgument);
 
+// The option at args[i] (i moves past its value): the first of shared and
+// options that names it takes its value, as ScanArguments does.
+Refusal TakeOption(std::span<const std::string> args, std::size_t& i, std::span<const ArgumentOption> shared,
+                   std::span<const ArgumentOption> options, UnknownAs unknown = UnknownAs::WholeArgument);
+
 // A flag that sets target.
 ArgumentOption FlagOption(std::string_view name, bool& target);
 

@@ -27,6 +27,7 @@ constexpr Command kCommands[] = {
     {"analyze", &RunAnalyzeCommand, &AnalyzeUsage},
     {"waveforms", &RunWaveformsCommand, &WaveformsUsage},
     {"curves", &RunCurvesCommand, &CurvesUsage},
+    {"ring", &RunRingCommand, &RingUsage},
 };
 
 std::string BaseUsage() {

@@ -23,4 +23,8 @@ std::string WaveformsUsage();
 int RunCurvesCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 std::string CurvesUsage();
 
+// quenmar-cli ring ...: an unlabelled ring's parameters and material.
+int RunRingCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+std::string RingUsage();
+
 }  // namespace quenmar::cli

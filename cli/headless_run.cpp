@@ -20,6 +20,10 @@ HeadlessError ReadProjectFiles(const std::filesystem::path& project, const std::
   if (const common::Status<project::ProjectError> read = project::ReadProjectFile(project, record); !read)
     return {Message(read.failure())};
 
+  return LoadLibrary(library, cores);
+}
+
+HeadlessError LoadLibrary(const std::filesystem::path& library, cores::CoreLibrary& cores) {
   cores = cores::CoreLibrary(library);
   const common::Status<common::FileError> loaded = cores.Load();
   if (!loaded) {

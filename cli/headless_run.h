@@ -22,6 +22,10 @@ struct HeadlessError {
   std::string message;  // Russian, for stderr; empty after a run
 };
 
+// Loads library into cores; on a failure the message names the file as
+// ReadProjectFiles does.
+HeadlessError LoadLibrary(const std::filesystem::path& library, cores::CoreLibrary& cores);
+
 // Reads project into record and loads library into cores. On a failure the
 // message tells which file and why; a library named other than the one
 // beside the program is named back. A library without a core is a failure

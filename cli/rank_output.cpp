@@ -2,32 +2,21 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string_view>
 #include <ostream>
 
 #include "cli/command_output.h"
 #include "cli/run_output.h"
+#include "cli/text_table.h"
+#include "common/format.h"
 #include "picker/rank_texts.h"
 
 namespace quenmar::cli {
 namespace {
 
-std::string FixedText(double value, int decimals) {
-  char buf[64];
-  const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-  return std::string(buf, static_cast<std::size_t>(std::max(n, 0)));
-}
-
-// Characters a terminal shows for a UTF-8 text: every byte that does not
-// continue a sequence.
-std::size_t Width(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 void Pad(std::string& out, std::string_view text, std::size_t width, bool right) {
-  const std::string spaces(width > Width(text) ? width - Width(text) : 0, ' ');
+  const std::size_t shown = TerminalWidth(text);
+  const std::string spaces(width > shown ? width - shown : 0, ' ');
   if (right) out += spaces;
   out += text;
   if (!right) out += spaces;
@@ -67,13 +56,13 @@ void WriteRankText(std::ostream& out, const picker::Ranking& ranking, std::size_
     cells[2] = c.materialName();
     for (std::size_t k = 0; k < picker::kCandidateColumns.size(); ++k)
       cells[kNameColumns + k] =
-          FixedText(picker::kCandidateColumns[k].value(c), picker::kCandidateColumns[k].decimals);
+          common::Fixed(picker::kCandidateColumns[k].value(c), picker::kCandidateColumns[k].decimals);
     return cells;
   };
   std::array<std::size_t, kColumns> widths{};
   for (std::size_t row = 0; row <= rows; ++row) {
     const Cells cells = cellsOf(row);
-    for (std::size_t k = 0; k < kColumns; ++k) widths[k] = std::max(widths[k], Width(cells[k]));
+    for (std::size_t k = 0; k < kColumns; ++k) widths[k] = std::max(widths[k], TerminalWidth(cells[k]));
   }
   std::string line;
   for (std::size_t row = 0; row <= rows; ++row) {

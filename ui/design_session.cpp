@@ -28,4 +28,14 @@ bool DesignSession::ApplyDesignChoice(const std::string& core, std::string_view 
   return chooser_ && chooser_(core, material, stack);
 }
 
+bool DesignSession::ChooseMaterial(std::string_view material) {
+  return materialChooser_ && materialChooser_(material);
+}
+
+bool DesignSession::FillNewCore(const cores::CoreRecord& data) {
+  if (!newCoreFiller_) return false;
+  newCoreFiller_(data);
+  return true;
+}
+
 }  // namespace quenmar::ui

@@ -63,6 +63,20 @@ class DesignSession : public QObject {
   void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
   bool ApplyDesignChoice(const std::string& core, std::string_view material, int stack);
 
+  // Chooses the catalogue material named material in the window that holds
+  // the list, as a user would: it calculates, or while a core is being added
+  // only selects it. False (nothing changed) when it cannot take it.
+  using MaterialChooser = std::function<bool(std::string_view material)>;
+  void setMaterialChooser(MaterialChooser chooser) { materialChooser_ = std::move(chooser); }
+  bool ChooseMaterial(std::string_view material);
+
+  // Hands a new core's OD, ID, H, Ae and le to the window that adds cores to
+  // the library, which turns adding on; the name stays the user's to type.
+  // False when no window takes them.
+  using NewCoreFiller = std::function<void(const cores::CoreRecord& data)>;
+  void setNewCoreFiller(NewCoreFiller filler) { newCoreFiller_ = std::move(filler); }
+  bool FillNewCore(const cores::CoreRecord& data);
+
  signals:
   // After every run of the calculation; lastOutcome() holds its numbers.
   void designCalculated();
@@ -80,6 +94,8 @@ class DesignSession : public QObject {
   calc::CalcOptions options_;
   std::optional<cores::CoreRecord> unsavedCore_;
   Chooser chooser_;
+  MaterialChooser materialChooser_;
+  NewCoreFiller newCoreFiller_;
 };
 
 }  // namespace quenmar::ui

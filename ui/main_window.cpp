@@ -190,6 +190,9 @@ void MainWindow::ConnectHandlers() {
   session_->setChooser([this](const std::string& core, std::string_view material, int stack) {
     return ApplyDesignChoice(core, material, stack);
   });
+  // ... and so is a material alone, and a new core's data go to the add mode here.
+  session_->setMaterialChooser([this](std::string_view material) { return SelectMaterial(material); });
+  session_->setNewCoreFiller([this](const cores::CoreRecord& data) { FillNewCoreData(data); });
   // F1 opens the help from every window of the program, modal ones included.
   qApp->installEventFilter(this);
 }

@@ -126,6 +126,14 @@ class MainWindow : public QDialog {
   // stack count as a user would, and calculates. False (nothing changed)
   // when the core or material is not in its list or a core is being added.
   bool ApplyDesignChoice(const std::string& core, std::string_view material, int stack);
+  // Selects the catalogue material named material as a user would and
+  // calculates; while a core is being added it is only selected, as the new
+  // core has no data to calculate with yet. False (nothing changed) when the
+  // material is not in its list.
+  bool SelectMaterial(std::string_view material);
+  // Turns on adding a core (if it is off) and fills its OD, ID, H, Ae and le
+  // with the texts of data; the name stays the user's to type.
+  void FillNewCoreData(const cores::CoreRecord& data);
 
  protected:
   void reject() override;                   // Esc and "Выход" end in OnExit
@@ -144,6 +152,10 @@ class MainWindow : public QDialog {
   void SetRegionTip(int regionId, const QString& text);
   void EnableSwitchEdits();
   void FocusCalculate();
+  // A core to add with neither Ae nor le: asks whether to compute them from
+  // OD, ID and H, and if so puts them into the record and core. False when
+  // the user declines or the dimensions make no ring (told).
+  bool OfferComputedSection(cores::CoreRecord& core);
   // Writes the library after an addition or removal; false (told) when not written.
   bool SaveLibrary();
 

@@ -68,12 +68,15 @@ void MainWindow::OnAddCore() {
   if (!addModeBox->isChecked()) return;
   LoadFromControls();
   auto* list = get<QComboBox>(kCoreListId);
-  const cores::CoreRecord core{list->currentText().toStdString(), session_->record()[record::Field::OD], session_->record()[record::Field::ID],
+  cores::CoreRecord core{list->currentText().toStdString(), session_->record()[record::Field::OD], session_->record()[record::Field::ID],
                         session_->record()[record::Field::H],                 session_->record()[record::Field::Ae], session_->record()[record::Field::le]};
   if (core.name.empty()) {
     Warn(this, kNoNameMessage);
     return;
   }
+  if (core.Ae.empty() && core.le.empty() && !core.OD.empty() && !core.ID.empty() && !core.H.empty() &&
+      !OfferComputedSection(core))
+    return;
   if (core.OD.empty() || core.ID.empty() || core.H.empty() || core.Ae.empty() || core.le.empty()) {
     Warn(this, kNoDataMessage);
     return;

@@ -13,5 +13,7 @@ void OpenCorePicker(DesignSession& session);
 void OpenWindingAnalysis(DesignSession& session);
 // "Графики": waveforms, flux, roll-off and core-loss curves.
 void OpenPlots(DesignSession& session);
+// "Определение кольца": an unlabelled ring's parameters and material.
+void OpenRingIdentification(DesignSession& session);
 
 }  // namespace quenmar::ui
