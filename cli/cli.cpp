@@ -27,6 +27,8 @@ constexpr Command kCommands[] = {
     {"analyze", &RunAnalyzeCommand, &AnalyzeUsage},
     {"waveforms", &RunWaveformsCommand, &WaveformsUsage},
     {"curves", &RunCurvesCommand, &CurvesUsage},
+    {"spice", &RunSpiceCommand, &SpiceUsage},
+    {"simulate", &RunSimulateCommand, &SimulateUsage},
 };
 
 std::string BaseUsage() {

@@ -23,4 +23,11 @@ std::string WaveformsUsage();
 int RunCurvesCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 std::string CurvesUsage();
 
+// quenmar-cli spice / simulate ... PROJECT: the magnetic as a SPICE
+// subcircuit, and its test bench simulated by ngspice.
+int RunSpiceCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+std::string SpiceUsage();
+int RunSimulateCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+std::string SimulateUsage();
+
 }  // namespace quenmar::cli
