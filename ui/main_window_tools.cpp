@@ -19,6 +19,7 @@ constexpr ToolCommand kTools[] = {
     {"Подбор сердечника...", "corePickerCommand", &OpenCorePicker},
     {"Намотка и нагрев...", "windingCommand", &OpenWindingAnalysis},
     {"Графики...", "plotsCommand", &OpenPlots},
+    {"Моделирование...", "simulationCommand", &OpenSimulation},
 };
 
 }  // namespace

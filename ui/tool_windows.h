@@ -13,5 +13,7 @@ void OpenCorePicker(DesignSession& session);
 void OpenWindingAnalysis(DesignSession& session);
 // "Графики": waveforms, flux, roll-off and core-loss curves.
 void OpenPlots(DesignSession& session);
+// "Моделирование": the design simulated by ngspice against the calculation.
+void OpenSimulation(DesignSession& session);
 
 }  // namespace quenmar::ui
