@@ -5,6 +5,7 @@
 #include <numbers>
 #include <utility>
 
+#include "calc/flyback.h"
 #include "spice/spice_number.h"
 
 namespace quenmar::spice {
@@ -87,7 +88,7 @@ BenchState AnswerState(const Bench& bench) {
     for (std::size_t k = 0; k < bench.outputs.size(); ++k)
       mean += m.windings[k + 1].N / m.N1() * s.outputs[k] / bench.outputs[k].load / (1 - D);
     const double on = bench.bus - mean * r1 - (bench.rdsMode ? mean * bench.Rds : bench.Unas);  // [V]
-    swing = on * D * T / (IncrementalInductance(m, mean) * kHenryPerMicro);
+    swing = calc::CurrentSwing(on, D, bench.F, IncrementalInductance(m, mean));
     const double off = on * D / (1 - D);  // [V] across the primary in the off-time
     for (std::size_t k = 0; k < bench.outputs.size(); ++k) {
       const BenchOutput& o = bench.outputs[k];

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "calc/flyback.h"
 #include "curves/material_curves.h"
 #include "spice/spice_number.h"
 
@@ -85,7 +86,7 @@ common::Result<MagneticModel, SpiceReason> MakeMagnetic(const calc::DesignInputs
 }
 
 double FieldOf(const MagneticModel& m, double current) {
-  return m.N1() * std::abs(current) / (m.le * kMetrePerMilli);
+  return calc::FieldStrength(m.N1(), std::abs(current), m.le);
 }
 
 double IncrementalInductance(const MagneticModel& m, double current) {

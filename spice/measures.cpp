@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/flyback.h"
 #include "curves/waveforms.h"
 
 namespace quenmar::spice {
@@ -16,10 +17,9 @@ common::Result<Measures, SpiceReason> CalculatedMeasures(const calc::DesignInput
   for (std::size_t k = 0; k < calc::kSecondaryCount; ++k) {
     if (!waves->secondaries[k]) continue;
     const double io = inputs.secondaries[k].current;
-    const double irms = waves->secondaries[k]->Rms();
-    // The capacitor carries the secondary current less its mean, Io.
-    m.outputs.push_back({static_cast<int>(k) + 1, result.secondaries[k].Uout, irms,
-                         std::sqrt(std::max(0.0, irms * irms - io * io))});
+    const double peak = calc::SecondaryPeak(io, p.continuity, 1 - p.duty);
+    m.outputs.push_back({static_cast<int>(k) + 1, result.secondaries[k].Uout, waves->secondaries[k]->Rms(),
+                         calc::OutputCapacitorRms(io, p.continuity, p.duty, peak)});
   }
   return m;
 }
