@@ -185,8 +185,8 @@ common::Result<Simulation, SpiceReason> SimulateBench(const Bench& bench, const 
   std::vector<std::vector<double>> history;
   BenchState state = AnswerState(bench);
   int chunk = std::clamp(static_cast<int>(std::ceil(bench.SwingPeriods())), kShortestRunPeriods,
-                               kLongestRunPeriods);
-  for (;;) {
+                         kLongestRunPeriods);
+  for (bool first = true;; first = false) {
     RunnerOptions runner = options.runner;
     runner.timeLimit -= std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     if (runner.timeLimit.count() <= 0) return Fail(SpiceReason::TimeLimit);
@@ -207,7 +207,7 @@ common::Result<Simulation, SpiceReason> SimulateBench(const Bench& bench, const 
     }
     // The first run's mean takes most of the swing away; after it the bench
     // goes on from where it ended, in shorter runs.
-    state = s.periods == chunk ? MeanState(bench, c) : EndState(c);
+    state = first ? MeanState(bench, c) : EndState(c);
     chunk = kFurtherRunPeriods;
   }
   s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

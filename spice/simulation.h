@@ -1,10 +1,10 @@
 // The simulation of a designed flyback on its test bench, and the same
-// quantities from the calculation: the bench runs from the run's answer,
-// one slow swing at a time, until the outputs and the primary peak change by
-// less than 0.1 % over 20 periods (or a period limit), and is measured over
-// its last 10 periods. The second run starts from the mean of the first
-// run's states at its period starts, which averages the slow swing away;
-// the runs after it go on from where the one before ended.
+// quantities from the calculation: the bench runs from the run's answer for
+// one slow swing of the main output, then from the mean of that run's states
+// at its period starts (which averages the swing away), then on from where
+// it ended, 25 periods at a time, until the outputs and the primary peak
+// change by less than 0.1 % over 20 periods (or a period limit); it is
+// measured over its last 10 periods.
 #pragma once
 
 #include <atomic>
@@ -24,13 +24,13 @@
 
 namespace quenmar::spice {
 
-// A run of the bench lasts one slow swing of the main output (Bench::
-// SwingPeriods), within these bounds.
+// The first run of the bench lasts one slow swing of the main output
+// (Bench::SwingPeriods), within these bounds.
 inline constexpr int kShortestRunPeriods = 30;
 inline constexpr int kLongestRunPeriods = 200;
 inline constexpr int kFurtherRunPeriods = 25;  // each run after the first
-inline constexpr int kSteadyWindowPeriods = 20;     // the change is taken over this many periods
-inline constexpr double kSteadyChange = 1e-3;       // relative
+inline constexpr int kSteadyWindowPeriods = 20;  // the change is taken over this many periods
+inline constexpr double kSteadyChange = 1e-3;    // relative
 inline constexpr int kMeasuredPeriods = 10;
 inline constexpr int kDefaultPeriodLimit = 2000;
 
