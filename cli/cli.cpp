@@ -28,6 +28,8 @@ constexpr Command kCommands[] = {
     {"waveforms", &RunWaveformsCommand, &WaveformsUsage},
     {"curves", &RunCurvesCommand, &CurvesUsage},
     {"ring", &RunRingCommand, &RingUsage},
+    {"spice", &RunSpiceCommand, &SpiceUsage},
+    {"simulate", &RunSimulateCommand, &SimulateUsage},
 };
 
 std::string BaseUsage() {

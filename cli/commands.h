@@ -26,5 +26,11 @@ std::string CurvesUsage();
 // quenmar-cli ring ...: an unlabelled ring's parameters and material.
 int RunRingCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 std::string RingUsage();
+// quenmar-cli spice / simulate ... PROJECT: the magnetic as a SPICE
+// subcircuit, and its test bench simulated by ngspice.
+int RunSpiceCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+std::string SpiceUsage();
+int RunSimulateCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+std::string SimulateUsage();
 
 }  // namespace quenmar::cli

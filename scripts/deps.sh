@@ -28,6 +28,8 @@ QUENMAR_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libg
   fonts-liberation fonts-dejavu-core qt6-translations-l10n)
 # The plots window: Qt Charts (which needs Qt's OpenGL headers) and Qt SVG.
 QUENMAR_BUILD_PACKAGES+=(qt6-charts-dev libqt6opengl6-dev qt6-svg-dev)
+# The simulation of the designed flyback and its tests run ngspice.
+QUENMAR_BUILD_PACKAGES+=(ngspice)
 
 # What building the Debian package needs besides: dpkg-shlibdeps (dpkg-dev),
 # which CPack runs on the files that file(1) finds to be programs.

@@ -20,6 +20,7 @@ constexpr ToolCommand kTools[] = {
     {"Намотка и нагрев...", "windingCommand", &OpenWindingAnalysis},
     {"Графики...", "plotsCommand", &OpenPlots},
     {"Определение кольца...", "ringCommand", &OpenRingIdentification},
+    {"Моделирование...", "simulationCommand", &OpenSimulation},
 };
 
 }  // namespace

@@ -189,6 +189,37 @@ void ShowCurrents(QChart& chart, const curves::DesignWaveforms& w, double bus) {
       add(*w.secondaries[row], QStringLiteral("I2%1").arg(row + 1), kWindingColours[row + 1]);
 }
 
+void OverlayCurrents(QChart& chart, const SimulatedCurrents& c) {
+  const auto xs = chart.axes(Qt::Horizontal), ys = chart.axes(Qt::Vertical);
+  if (xs.isEmpty() || ys.isEmpty()) return;
+  auto* y = qobject_cast<QValueAxis*>(ys.first());
+  double highest = y ? y->max() / kHeadroom : 0, lowest = 0;
+  auto add = [&](const std::vector<double>& values, const QString& name, const QColor& colour) {
+    if (values.size() != c.t.size() || values.empty()) return;
+    QLineSeries* s = Line(name, name, colour);
+    QPen pen = s->pen();
+    pen.setStyle(Qt::DashLine);
+    s->setPen(pen);
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      points.append(QPointF(c.t[i], values[i]));
+      highest = std::max(highest, values[i]);
+      lowest = std::min(lowest, values[i]);
+    }
+    s->replace(points);
+    Attach(chart, s, xs.first(), ys.first());
+  };
+  add(c.primary, QStringLiteral("I1 модель"), kWindingColours[0]);
+  for (std::size_t row = 0; row < calc::kSecondaryCount; ++row)
+    add(c.secondaries[row], QStringLiteral("I2%1 модель").arg(row + 1), kWindingColours[row + 1]);
+  if (y) {
+    const double top = RoundedTop(highest);
+    // Ringing may take a simulated current below zero.
+    y->setRange(lowest < 0 ? -RoundedTop(-lowest) : 0.0, top);
+  }
+}
+
 void ShowFlux(QChart& chart, const curves::DesignWaveforms& w) {
   ClearChart(chart);
   chart.setTitle(QStringLiteral("Индукция за период (питание %1)").arg(SupplyPointWord(w.point)));

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <vector>
 
 #include "curves/material_curves.h"
 #include "curves/waveforms.h"
@@ -16,6 +18,14 @@ QString SupplyPointWord(calc::SupplyPoint p);
 
 // Currents of the windings over one period, their rms in the legend; bus [V].
 void ShowCurrents(QChart& chart, const curves::DesignWaveforms& w, double bus);
+// Simulated currents of one period [A] at t [us], drawn dashed over what
+// ShowCurrents drew, in the same colours; the axis grows to take them.
+struct SimulatedCurrents {
+  std::vector<double> t;
+  std::vector<double> primary;
+  std::array<std::vector<double>, calc::kSecondaryCount> secondaries;  // by row; empty: not simulated
+};
+void OverlayCurrents(QChart& chart, const SimulatedCurrents& c);
 // Flux density over one period, its peak and swing in the legend.
 void ShowFlux(QChart& chart, const curves::DesignWaveforms& w);
 // The material's roll-off, its catalogue points, the operating point and,

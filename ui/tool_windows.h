@@ -15,5 +15,7 @@ void OpenWindingAnalysis(DesignSession& session);
 void OpenPlots(DesignSession& session);
 // "Определение кольца": an unlabelled ring's parameters and material.
 void OpenRingIdentification(DesignSession& session);
+// "Моделирование": the design simulated by ngspice against the calculation.
+void OpenSimulation(DesignSession& session);
 
 }  // namespace quenmar::ui
