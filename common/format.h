@@ -90,7 +90,7 @@ class FixedText {
   }
 
   FixedText& Append(std::string_view s) {
-    if (s.size() <= static_cast<std::size_t>(kCapacity - size_)) {
+    if (!s.empty() && s.size() <= static_cast<std::size_t>(kCapacity - size_)) {
       s.copy(buffer_ + size_, s.size());
       size_ += static_cast<int>(s.size());
     }
@@ -143,7 +143,7 @@ inline void AssignFixed(std::string& out, double value, int decimals, std::strin
   char* end = text + kRoom - suffix.size();
   const char* start = suffix.size() <= 16 ? FormatFixedFast(end, value, decimals) : nullptr;
   if (start == nullptr) return AssignFixedText(out, value, decimals, suffix);
-  suffix.copy(end, suffix.size());
+  if (!suffix.empty()) suffix.copy(end, suffix.size());
   out.clear();  // keeps the room: appending needs no allocation and no overlap checks
   out.append(start, static_cast<std::size_t>(end - start) + suffix.size());
 }

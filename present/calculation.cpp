@@ -150,7 +150,7 @@ CalcOutcome Calculate(record::DesignRecord& record, const calc::CalcOptions& opt
   inputs.material = found ? std::optional(calc::Materials()[*found]) : material.entry;
   inputs.lossFormula = calc::LossFormulaFor(record[record::Field::mater]);
   CalcOutcome out(std::move(inputs));
-  out.tooltips.reserve(16);
+  out.tooltips.reserve(kResultTipCount);
   // A run that stopped before it came to the material has not taken it.
   if (found && (out.solution.ok() || out.solution.stop().materialTaken))
     material.entry = calc::Materials()[*found];
