@@ -91,7 +91,8 @@ std::string FormatRankJson(const picker::Ranking& ranking, std::size_t shown) {
   out += "  \"evaluated\": " + std::to_string(n.evaluated) + ",\n";
   out += "  \"feasible\": " + std::to_string(n.feasible) + ",\n";
   out += "  \"rejected\": {\"stopped\": " + std::to_string(n.stopped) + ", \"fill\": " + std::to_string(n.fill) +
-         ", \"rise\": " + std::to_string(n.rise) + "},\n";
+         ", \"wind\": " + std::to_string(n.wind) + ", \"rise\": " + std::to_string(n.rise) +
+         ", \"loss\": " + std::to_string(n.loss) + "},\n";
   out += "  \"skipped\": " + std::to_string(n.skipped) + ",\n";
   out += "  \"candidates\": [";
   const std::size_t rows = std::min(shown, ranking.candidates.size());
