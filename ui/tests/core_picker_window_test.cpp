@@ -166,6 +166,8 @@ class CorePickerWindowTest : public QObject {
     QCOMPARE(Proxy(picker)->headerData(veColumn, Qt::Horizontal).toString(), QStringLiteral("Ve,\nсм³"));
     QCOMPARE(Proxy(picker)->index(0, veColumn).data().toString(), QStringLiteral("1.882"));
     QVERIFY(!Child<QPushButton>(picker, "applyButton")->isEnabled());  // nothing chosen yet
+    // Six filters and the materials beside them fit a 1366 x 768 screen.
+    QVERIFY(picker->minimumSizeHint().width() <= 1366 && picker->minimumSizeHint().height() <= 768);
 
     // The command again brings up the same window.
     QCOMPARE(OpenPicker(*s.window), picker);

@@ -214,6 +214,15 @@ class WindingWindowTest : public QObject {
     QVERIFY(w->analysis().has_value());
   }
 
+  // Four settings in a row and the longer totals still leave the window
+  // within a 1366 x 768 screen.
+  void fitsASmallScreen() {
+    WindingWindow* w = Open();
+    const QSize least = w->minimumSizeHint();
+    QVERIFY2(least.width() <= 1366 && least.height() <= 768,
+             qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+  }
+
   void followsTheMainWindow() {
     WindingWindow* w = Open();
     // Two rings of D 36,71: other turns, another build.
