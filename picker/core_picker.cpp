@@ -84,7 +84,7 @@ Ranking RankCores(const calc::DesignInputs& base, std::span<const cores::Library
               verdict = Verdict::Fill;
             } else {
               const auto a = analysis::WindAndHeat(in, r, settings.analysis);
-              // Refused settings or a non-ring cannot get here: both are checked before the sweep.
+              // A non-ring was skipped above; settings the analysis refuses wind no candidate.
               verdict = a ? Judge(*a, settings) : Verdict::Wind;
               if (verdict == Verdict::Feasible) {
                 candidate.core = core.name;
