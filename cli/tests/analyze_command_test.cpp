@@ -136,6 +136,13 @@ TEST(AnalyzeExample, TextShowsTheTablesAndTheVerdict) {
   EXPECT_NE(r.out.find("Итог: " + analysis::VerdictMessage(a) + "\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("112+39"), std::string::npos) << r.out;  // the primary's layers
   EXPECT_NE(r.out.find("температура обмоток 64.9 °C"), std::string::npos) << r.out;
+  // The two fills by their own names and limits, and the loss against the
+  // output: (0.4452 + 1.168) W of 48.28 W.
+  for (const char* line : {"Kw (окно по расчету) 0.195 (предел 0.305, в пределе).\n",
+                           "Заполнение отверстия изолированным проводом 0.233 (предел 0.40, в пределе).\n",
+                           "Выходная мощность 48.28 Вт, потери в магнитном элементе 3.3 % от нее (бюджет 5 %).\n",
+                           "Итог: Потери в магнитном элементе 3.3 % выходной мощности, близко к бюджету 5 %.\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
 }
 
 // The settings reach the analysis; the tolerance moves the corners.
