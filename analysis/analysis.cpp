@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -33,6 +34,8 @@ common::Status<AnalysisReason> CheckSettings(const AnalysisSettings& s) {
     return Refusal(AnalysisReason::Ambient);
   if (!(s.tolerance >= 0 && s.tolerance < 1)) return Refusal(AnalysisReason::Tolerance);
   if (!(s.fillLimit > 0 && s.fillLimit <= 1)) return Refusal(AnalysisReason::FillLimit);
+  if (!(s.lossBudget >= kLossBudgetLowest && s.lossBudget <= kLossBudgetHighest))
+    return Refusal(AnalysisReason::LossBudget);
   return {};
 }
 
@@ -44,8 +47,22 @@ common::Status<AnalysisReason> CheckRing(const calc::CoreDimensions& core) {
   return {};
 }
 
+double LossShare(double loss, double outputPower) {
+  if (loss == 0) return 0;
+  if (!(outputPower > 0)) return std::numeric_limits<double>::infinity();
+  return loss / outputPower;
+}
+
 common::Result<Analysis, AnalysisReason> Analyze(const calc::DesignInputs& inputs, const calc::DesignResult& r,
                                          const AnalysisSettings& settings) {
+  common::Result<Analysis, AnalysisReason> a = WindAndHeat(inputs, r, settings);
+  if (a) a.value().corners = WorstCase(inputs, r, settings.tolerance);
+  return a;
+}
+
+common::Result<Analysis, AnalysisReason> WindAndHeat(const calc::DesignInputs& inputs,
+                                                     const calc::DesignResult& r,
+                                                     const AnalysisSettings& settings) {
   if (common::Status<AnalysisReason> s = CheckSettings(settings); !s) return s.failure();
   if (common::Status<AnalysisReason> s = CheckRing(inputs.core); !s) return s.failure();
 
@@ -58,6 +75,7 @@ common::Result<Analysis, AnalysisReason> Analyze(const calc::DesignInputs& input
     if (!s.used) continue;
     a.windings.push_back(
         {static_cast<int>(k) + 1, s.N, s.wire, s.Irms, inputs.secondaries[k].current, {}, {}});
+    a.outputPower += s.Uout * inputs.secondaries[k].current;
   }
 
   std::array<WindingWire, 1 + calc::kSecondaryCount> wires{};
@@ -70,8 +88,8 @@ common::Result<Analysis, AnalysisReason> Analyze(const calc::DesignInputs& input
   a.hole = build.hole;
   a.fill = build.fill;
   a.fillWithinLimit = build.fill <= settings.fillLimit;
+  a.Kw = r.Kw;
   a.coreLoss = r.coreLoss;
-  a.corners = WorstCase(inputs, r, settings.tolerance);
   if (!a.fits()) return a;
 
   std::array<HeatedWinding, 1 + calc::kSecondaryCount> heated{};
@@ -93,6 +111,8 @@ common::Result<Analysis, AnalysisReason> Analyze(const calc::DesignInputs& input
   t.converged = balance.converged;
   t.passes = balance.passes;
   a.thermal = t;
+  const double total = r.coreLoss + t.copperLoss;
+  a.loss = MagneticLoss{total, LossShare(total, a.outputPower)};
   return a;
 }
 
@@ -102,7 +122,10 @@ Verdict VerdictOf(Concern concern) {
       Verdict::Trouble,  // NotConverged
       Verdict::Trouble,  // TooHot
       Verdict::Caution,  // Warm
+      Verdict::Trouble,  // LossOverBudget
+      Verdict::Caution,  // LossHigh
       Verdict::Caution,  // FillOverLimit
+      Verdict::Caution,  // KwOverLimit
       Verdict::Trouble,  // CornerInvalid
       Verdict::Caution,  // BeyondCurve
   };
@@ -120,7 +143,16 @@ std::vector<Concern> Concerns(const Analysis& a) {
       c.push_back(Concern::Warm);
     }
   }
+  if (a.loss) {
+    // Written so that an undefined share counts as over the budget.
+    if (!(a.loss->share <= a.settings.lossBudget)) {
+      c.push_back(Concern::LossOverBudget);
+    } else if (a.loss->share > kLossBudgetCaution * a.settings.lossBudget) {
+      c.push_back(Concern::LossHigh);
+    }
+  }
   if (!a.fillWithinLimit) c.push_back(Concern::FillOverLimit);
+  if (a.Kw > calc::kWindowFillWarning) c.push_back(Concern::KwOverLimit);
   const auto any = [&](auto pred) { return std::any_of(a.corners.begin(), a.corners.end(), pred); };
   if (any([](const ToleranceCorner& k) { return !k.valid; })) c.push_back(Concern::CornerInvalid);
   if (any([](const ToleranceCorner& k) { return k.valid && !k.muRetained; })) c.push_back(Concern::BeyondCurve);

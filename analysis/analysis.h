@@ -21,15 +21,20 @@ struct AnalysisSettings {
   double ambient = 40;      // [°C] around the wound core
   double tolerance = 0.08;  // AL tolerance t: the corners are at (1 - t) and (1 + t)
   double fillLimit = 0.40;  // hand-winding fill a ring can take
+  double lossBudget = 0.05;  // the magnetic's loss a design may spend, as a share of the output power
 };
 
 // The ranges of the settings.
 inline constexpr double kAmbientLowest = -60, kAmbientHighest = 200;  // [°C]
+inline constexpr double kLossBudgetLowest = 0.001, kLossBudgetHighest = 0.5;  // shares of the output power
+// A loss above this share of the budget is worth a look before it is over.
+inline constexpr double kLossBudgetCaution = 0.6;
 
 enum class AnalysisReason : std::uint8_t {
   Ambient,    // outside kAmbientLowest ... kAmbientHighest
   Tolerance,  // outside 0 <= t < 1
   FillLimit,  // outside 0 < f <= 1
+  LossBudget, // outside kLossBudgetLowest ... kLossBudgetHighest
   NotARing,   // subject: the key of the first core value a ring needs ("OD", "H" ...)
   BeyondLargestRing,  // subject: the key of the first core value beyond calc::kLargestRing_mm
 };
@@ -68,16 +73,25 @@ struct ThermalResult {
   int passes = 0;
 };
 
+// What the magnetic spends of the power it carries.
+struct MagneticLoss {
+  double total = 0;  // [W] the core's and all windings' copper
+  double share = 0;  // of the output power; infinite when there is loss and no output
+};
+
 struct Analysis {
   AnalysisSettings settings;
   std::vector<WindingAnalysis> windings;  // the primary, then the used secondaries
   std::optional<std::size_t> misfit;      // index into windings
   double build = 0;  // [mm]
   double hole = 0;   // [mm]
-  double fill = 0;
+  double fill = 0;  // hand-winding fill: the insulated wire's share of the hole, sum N s d_i^2 / ID^2
   bool fillWithinLimit = false;
+  double Kw = 0;  // the run's window fill (its own limit, calc::kWindowFillWarning)
   double coreLoss = 0;  // [W] the run's
+  double outputPower = 0;  // [W] the used secondaries' output voltages of the whole turns by their currents
   std::optional<ThermalResult> thermal;  // none when a winding does not fit
+  std::optional<MagneticLoss> loss;      // none without the copper, when a winding does not fit
   std::array<ToleranceCorner, kCornerCount> corners;  // at 1 - t, 1, 1 + t
 
   bool fits() const { return !misfit.has_value(); }
@@ -87,6 +101,16 @@ struct Analysis {
 // and a core that is not a ring.
 common::Result<Analysis, AnalysisReason> Analyze(const calc::DesignInputs& inputs, const calc::DesignResult& result,
                                          const AnalysisSettings& settings);
+// The same without the tolerance corners (left as default, not valid): the
+// winding, the copper, the heat and the loss, for a sweep that judges many
+// designs by them. Its Concerns are not whole.
+common::Result<Analysis, AnalysisReason> WindAndHeat(const calc::DesignInputs& inputs,
+                                                     const calc::DesignResult& result,
+                                                     const AnalysisSettings& settings);
+
+// The share of the output power [W] a loss [W] is: infinite for a loss
+// without output, 0 for neither.
+double LossShare(double loss, double outputPower);
 
 // What a designer should look at, and how grave each is.
 enum class Concern : std::uint8_t {
@@ -94,7 +118,10 @@ enum class Concern : std::uint8_t {
   NotConverged,   // the temperature found no balance: the windings run away
   TooHot,         // windings above kWindingTemperatureLimit
   Warm,           // windings within kWindingTemperatureMargin of it
+  LossOverBudget, // the magnetic loses more than the loss budget of the output power
+  LossHigh,       // more than kLossBudgetCaution of the budget
   FillOverLimit,  // more copper than a hand-wound ring takes
+  KwOverLimit,    // the run's window fill above calc::kWindowFillWarning
   CornerInvalid,  // a tolerance corner cannot run
   BeyondCurve,    // a tolerance corner's peak field lies past the material's curve
   Count

@@ -1,10 +1,12 @@
 // The Russian texts of the analysis: refusals and the verdict line.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
 #include "analysis/analysis.h"
 #include "calc/ring.h"
+#include "calc/units.h"
 
 namespace quenmar::analysis {
 namespace {
@@ -46,6 +48,18 @@ std::string CornerText(const ToleranceCorner& c) {
 
 }  // namespace
 
+// A share in percent: whole ones without decimals, others with one.
+std::string PercentText(double share) {
+  const double percent = share * calc::kPercent;
+  return Fixed(percent, std::abs(percent - std::round(percent)) < 1e-9 ? 0 : 1);
+}
+
+// "в магнитном элементе 3.3 % выходной мощности", after "потери".
+std::string LossShareText(double share) {
+  if (!std::isfinite(share)) return "в магнитном элементе при нулевой выходной мощности";
+  return "в магнитном элементе " + Fixed(share * calc::kPercent, 1) + " % выходной мощности";
+}
+
 std::string Message(const common::Failure<AnalysisReason>& failure) {
   switch (failure.reason) {
     case AnalysisReason::Ambient:
@@ -54,7 +68,10 @@ std::string Message(const common::Failure<AnalysisReason>& failure) {
     case AnalysisReason::Tolerance:
       return "Допуск AL должен быть не меньше 0 и меньше 100 % (доля от 0 до 1, не включая 1).";
     case AnalysisReason::FillLimit:
-      return "Предел заполнения окна при ручной намотке должен быть больше 0 и не больше 1.";
+      return "Предел заполнения отверстия изолированным проводом должен быть больше 0 и не больше 1.";
+    case AnalysisReason::LossBudget:
+      return "Бюджет потерь должен быть от " + PercentText(kLossBudgetLowest) + " до " +
+             PercentText(kLossBudgetHighest) + " % выходной мощности.";
     case AnalysisReason::NotARing:
       return "У выбранного сердечника не задан " + std::string(RingValueText(failure.subject)) +
              ".\nБез него нельзя рассчитать намотку и нагрев: укажите размеры кольца в базе "
@@ -77,15 +94,20 @@ std::string VerdictMessage(const Analysis& a) {
   const std::vector<Concern> concerns = Concerns(a);
   const std::string limit = Fixed(kWindingTemperatureLimit, 0);
   const std::string temperature = a.thermal ? Fixed(a.thermal->temperature, 0) : "";
+  const std::string budget = PercentText(a.settings.lossBudget);
   if (concerns.empty())
     return "Обмотки помещаются, нагрев до " + temperature + " °C (перегрев " +
-           Fixed(a.thermal->rise, 0) + " K), допуск AL не мешает: можно мотать.";
+           Fixed(a.thermal->rise, 0) + " K), потери " + LossShareText(a.loss->share) + " (бюджет " + budget +
+           " %), допуск AL не мешает: можно мотать.";
 
   std::string text;
   const auto add = [&](const std::string& sentence) {
     if (!text.empty()) text += ' ';
     text += sentence;
   };
+  const auto has = [&](Concern c) { return std::find(concerns.begin(), concerns.end(), c) != concerns.end(); };
+  // The share as a sentence starts it.
+  const std::string share = a.loss ? "Потери " + LossShareText(a.loss->share) : "";
   for (Concern c : concerns) {
     switch (c) {
       case Concern::DoesNotFit:
@@ -104,9 +126,20 @@ std::string VerdictMessage(const Analysis& a) {
         add("Обмотки нагреваются до " + temperature + " °C, близко к " + limit +
             " °C, допустимым для эмали провода.");
         break;
+      case Concern::LossOverBudget:
+        add(share + ", больше бюджета " + budget +
+            " %: сердечник или провод нужно взять другой.");
+        break;
+      case Concern::LossHigh:
+        add(share + ", близко к бюджету " + budget + " %.");
+        break;
       case Concern::FillOverLimit:
-        add("Заполнение окна " + Fixed(a.fill, 2) + " больше предела ручной намотки " +
+        add("Заполнение отверстия изолированным проводом " + Fixed(a.fill, 2) + " больше предела " +
             Fixed(a.settings.fillLimit, 2) + ": намотать вручную будет трудно.");
+        break;
+      case Concern::KwOverLimit:
+        add("Kw (окно по расчету) " + Fixed(a.Kw, 3) + " больше предела " +
+            Fixed(calc::kWindowFillWarning, 3) + ".");
         break;
       case Concern::CornerInvalid:
         for (const ToleranceCorner& k : a.corners)
@@ -122,6 +155,9 @@ std::string VerdictMessage(const Analysis& a) {
         break;
     }
   }
+  // The share is told once in every verdict that knows it.
+  if (a.loss && !has(Concern::LossOverBudget) && !has(Concern::LossHigh))
+    add(share + " (бюджет " + budget + " %).");
   return text;
 }
 

@@ -1,6 +1,6 @@
 // Time of the core picker's whole sweep over the shipped library on the
-// shipped example: 65 cores x 15 materials x 3 stacks = 2,925 runs, judged
-// and ranked.
+// shipped example: 65 cores x 15 materials x 3 stacks = 2,925 runs, each
+// within the window fill wound and heated, judged and ranked.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -195,7 +195,9 @@ void AppendWindings(std::string& out, const analysis::Analysis& a) {
 void AppendTotals(std::string& out, const analysis::Analysis& a) {
   out += "Высота намотки " + Fixed(a.build, 2) + " мм, остается отверстие " + Fixed(a.hole, 2) +
          " мм.\n";
-  out += "Заполнение окна при ручной намотке " + Fixed(a.fill, 3) + " (предел " +
+  out += "Kw (окно по расчету) " + Fixed(a.Kw, 3) + " (предел " + Fixed(calc::kWindowFillWarning, 3) +
+         (a.Kw <= calc::kWindowFillWarning ? ", в пределе).\n" : ", превышен).\n");
+  out += "Заполнение отверстия изолированным проводом " + Fixed(a.fill, 3) + " (предел " +
          Fixed(a.settings.fillLimit, 2) + (a.fillWithinLimit ? ", в пределе).\n" : ", превышен).\n");
   if (!a.thermal) {
     out += "Обмотка «" + analysis::WindingName(a.windings[*a.misfit].row) +
@@ -206,6 +208,8 @@ void AppendTotals(std::string& out, const analysis::Analysis& a) {
   const analysis::ThermalResult& t = *a.thermal;
   out += "Потери: в сердечнике " + Significant(a.coreLoss) + " Вт, в меди " +
          Significant(t.copperLoss) + " Вт, всего " + Significant(a.coreLoss + t.copperLoss) + " Вт.\n";
+  out += "Выходная мощность " + Significant(a.outputPower) + " Вт, потери в магнитном элементе " +
+         Percent(a.loss->share) + " % от нее (бюджет " + Percent(a.settings.lossBudget) + " %).\n";
   out += "Поверхность намотанного сердечника " + Fixed(t.surface, 2) + " см2, перегрев " +
          Fixed(t.rise, 1) + " K, температура обмоток " + Fixed(t.temperature, 1) + " °C" +
          (t.converged ? ".\n" : " (равновесие не найдено за " + std::to_string(t.passes) + " проходов).\n");
@@ -257,7 +261,9 @@ std::string FormatAnalysisJson(const analysis::Analysis& a) {
   member("windings", JsonList(a.windings, WindingJson));
   member("build_mm", JsonNumber(a.build));
   member("hole_mm", JsonNumber(a.hole));
-  member("fill", JsonNumber(a.fill));
+  member("Kw", JsonNumber(a.Kw));
+  member("hand_fill", JsonNumber(a.fill));
+  member("fill", JsonNumber(a.fill));  // the old name of hand_fill, kept for one release
   member("fill_ok", JsonBool(a.fillWithinLimit));
   member("surface_cm2", thermal(&analysis::ThermalResult::surface));
   member("core_loss_W", JsonNumber(a.coreLoss));
@@ -265,6 +271,10 @@ std::string FormatAnalysisJson(const analysis::Analysis& a) {
   member("rise_K", thermal(&analysis::ThermalResult::rise));
   member("winding_temp_C", thermal(&analysis::ThermalResult::temperature));
   member("converged", a.thermal ? JsonBool(a.thermal->converged) : "null");
+  member("output_power_W", JsonNumber(a.outputPower));
+  member("magnetic_loss_W", a.loss ? JsonNumber(a.loss->total) : "null");
+  member("loss_share", a.loss ? JsonNumber(a.loss->share) : "null");
+  member("loss_budget", JsonNumber(a.settings.lossBudget));
   member("worst_case", JsonList(a.corners, CornerJson), true);
   out += "}\n";
   return out;
@@ -275,8 +285,8 @@ std::string FormatAnalysisText(const analysis::Analysis& a, const AnalyzedDesign
   out += "Намотка и нагрев: " + std::string(d.core) + (d.stack > 1 ? " x " + std::to_string(d.stack) : "") +
          ", " + std::string(d.material) + "\n";
   out += "Окружающая среда " + Fixed(a.settings.ambient, 1) + " °C, допуск AL ±" +
-         Percent(a.settings.tolerance) + " %, предел заполнения " +
-         Fixed(a.settings.fillLimit, 2) + "\n\n";
+         Percent(a.settings.tolerance) + " %, предел заполнения отверстия " +
+         Fixed(a.settings.fillLimit, 2) + ", бюджет потерь " + Percent(a.settings.lossBudget) + " %\n\n";
   AppendWindings(out, a);
   out += "\n";
   AppendTotals(out, a);

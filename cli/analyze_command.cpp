@@ -22,33 +22,13 @@ struct AnalyzeOptions : ProjectArguments {
   analysis::AnalysisSettings settings;
 };
 
-// The options that take a number, and where it goes.
-struct SettingOption {
-  std::string_view name;
-  double analysis::AnalysisSettings::*setting;
-};
-constexpr SettingOption kSettingOptions[] = {
-    {"--ambient", &analysis::AnalysisSettings::ambient},
-    {"--tolerance", &analysis::AnalysisSettings::tolerance},
-    {"--fill-limit", &analysis::AnalysisSettings::fillLimit},
-};
-
-// A number as DecimalNumber reads it after one plus sign at most.
-std::optional<double> SignedNumber(std::string_view text) {
-  return DecimalNumber(text.starts_with('+') ? text.substr(1) : text);
-}
-
 std::variant<AnalyzeOptions, std::string> ParseAnalyzeArguments(std::span<const std::string> args) {
   AnalyzeOptions options;
   std::vector<ArgumentOption> own = {
       FlagOption("--json", options.json),
       FileOption("--lib", kNeedFileName, options.library),
   };
-  for (const SettingOption& o : kSettingOptions) {
-    double& target = options.settings.*(o.setting);
-    own.push_back(NumberOption(o.name, kNeedNumber, std::string(kNeedNumber),
-                               [&target](std::string_view v) { return Keep(SignedNumber(v), target); }));
-  }
+  for (ArgumentOption& o : AnalysisSettingOptions(options.settings, true)) own.push_back(std::move(o));
   if (Refusal reason = ScanArguments(args, own, options)) return *std::move(reason);
   return options;
 }
@@ -94,14 +74,17 @@ int RunAnalyzeCommand(std::span<const std::string> args, std::ostream& out, std:
 
 std::string AnalyzeUsage() {
   return "Использование: quenmar-cli analyze [--lib ФАЙЛ] [--auto] [--use-diameters] [--ambient T]\n"
-         "                                   [--tolerance t] [--fill-limit f] [--json] ПРОЕКТ\n"
+         "                                   [--tolerance t] [--fill-limit f] [--loss-budget P]\n"
+         "                                   [--json] ПРОЕКТ\n"
          "Команда analyze выполняет расчет проекта и затем расчет намотки и нагрева:\n"
          "размещение витков по слоям на внутренней окружности кольца, длину провода,\n"
          "потери в меди, перегрев намотанного сердечника и рабочие точки на краях допуска AL.\n"
          "  --ambient T       температура окружающей среды, °C (по умолчанию 40; от -60 до 200)\n"
          "  --tolerance t     допуск AL, доля (по умолчанию 0.08; от 0 до 1, не включая 1)\n"
-         "  --fill-limit f    предел заполнения окна при ручной намотке (по умолчанию 0.40;\n"
-         "                    больше 0 и не больше 1)\n"
+         "  --fill-limit f    предел заполнения отверстия изолированным проводом\n"
+         "                    (по умолчанию 0.40; больше 0 и не больше 1)\n"
+         "  --loss-budget P   бюджет потерь в магнитном элементе, % выходной мощности\n"
+         "                    (по умолчанию 5; от 0.1 до 50)\n"
          "Код возврата: 0 - расчет выполнен, 1 - расчет проекта прерван с сообщением,\n"
          "2 - файл не читается, неверные параметры или у сердечника нет размеров кольца.\n";
 }

@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include "calc/units.h"
+
 #include <charconv>
 #include <utility>
 
@@ -110,6 +112,25 @@ std::optional<double> DecimalNumber(std::string_view text) {
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
   if (ec != std::errc{} || end != t.data() + t.size()) return std::nullopt;
   return v;
+}
+
+std::optional<double> SignedNumber(std::string_view text) {
+  return DecimalNumber(text.starts_with('+') ? text.substr(1) : text);
+}
+
+std::vector<ArgumentOption> AnalysisSettingOptions(analysis::AnalysisSettings& settings, bool withTolerance) {
+  const auto number = [](std::string_view name, double& target, double scale) {
+    return NumberOption(name, kNeedNumber, std::string(kNeedNumber), [&target, scale](std::string_view v) {
+      const std::optional<double> read = SignedNumber(v);
+      return Keep(read ? std::optional<double>(*read / scale) : std::nullopt, target);
+    });
+  };
+  std::vector<ArgumentOption> options{number("--ambient", settings.ambient, 1)};
+  if (withTolerance) options.push_back(number("--tolerance", settings.tolerance, 1));
+  options.push_back(number("--fill-limit", settings.fillLimit, 1));
+  // The budget is typed in percent and kept as a share.
+  options.push_back(number("--loss-budget", settings.lossBudget, calc::kPercent));
+  return options;
 }
 
 }  // namespace quenmar::cli

@@ -10,7 +10,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "analysis/analysis.h"
 #include "calc/design.h"
 #include "cores/core_library.h"
 
@@ -88,5 +90,11 @@ std::optional<long long> WholeNumber(std::string_view text, long long min, long 
 // plus sign, no spaces); nothing for anything else, a number out of the
 // range of double included.
 std::optional<double> DecimalNumber(std::string_view text);
+// A number as DecimalNumber reads it after one plus sign at most.
+std::optional<double> SignedNumber(std::string_view text);
+// The options that set the analysis's numbers, shared by analyze and rank:
+// --ambient, --fill-limit and --loss-budget (in percent, kept as a share),
+// and --tolerance when withTolerance.
+std::vector<ArgumentOption> AnalysisSettingOptions(analysis::AnalysisSettings& settings, bool withTolerance);
 
 }  // namespace quenmar::cli

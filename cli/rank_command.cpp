@@ -5,7 +5,9 @@
 #include <ostream>
 #include <string_view>
 #include <variant>
+#include <vector>
 
+#include "analysis/analysis.h"
 #include "present/calculation.h"
 #include "cli/arguments.h"
 #include "cli/cli.h"
@@ -42,7 +44,7 @@ std::string SortKeys() {
 std::variant<RankOptions, std::string> ParseRankArguments(std::span<const std::string> args) {
   RankOptions options;
   picker::PickerSettings& settings = options.settings;
-  const ArgumentOption own[] = {
+  std::vector<ArgumentOption> own = {
       FlagOption("--json", options.json),
       FileOption("--lib", kNeedFileName, options.library),
       NumberOption("--stacks", kNeedNumber, "целое число от 1 до " + std::to_string(picker::kMaxStack),
@@ -58,6 +60,7 @@ std::variant<RankOptions, std::string> ParseRankArguments(std::span<const std::s
         return Keep(WholeNumber(v, 1, std::numeric_limits<long long>::max()), options.top);
       }),
   };
+  for (ArgumentOption& o : AnalysisSettingOptions(settings.analysis, false)) own.push_back(std::move(o));
   if (Refusal reason = ScanArguments(args, own, options)) return *std::move(reason);
   return options;
 }
@@ -81,6 +84,9 @@ int RunRankCommand(std::span<const std::string> args, std::ostream& out, std::os
   const auto parsed = ParseRankArguments(args);
   if (const auto answered = AnswerArguments(parsed, kRankVoice, out, err)) return *answered;
   const RankOptions& options = std::get<RankOptions>(parsed);
+  // Settings first: a mistyped setting costs no sweep.
+  if (common::Status<analysis::AnalysisReason> s = analysis::CheckSettings(options.settings.analysis); !s)
+    return Tell(err, Message(s.failure()), kCliFailed, kRankVoice.who);
 
   calc::DesignInputs inputs;
   cores::CoreLibrary library;
@@ -97,16 +103,21 @@ int RunRankCommand(std::span<const std::string> args, std::ostream& out, std::os
 std::string RankUsage() {
   return "\n"
          "Подбор сердечника: quenmar-cli rank [--lib ФАЙЛ] [--auto] [--use-diameters] [--stacks S]\n"
-         "                       [--max-rise R] [--sort volume|loss|fill] [--top N] [--json] ПРОЕКТ\n"
+         "                       [--max-rise R] [--ambient T] [--fill-limit f] [--loss-budget P]\n"
+         "                       [--sort volume|loss|fill|total] [--top N] [--json] ПРОЕКТ\n"
          "Рассчитывает проект на каждом сердечнике базы (в порядке списка), в каждом материале\n"
-         "и с каждым числом колец в пакете от 1 до S, как кнопка «Рассчитать!», и выводит\n"
-         "подходящие варианты: расчет не прерван, заполнение окна не больше 0,305, перегрев\n"
-         "сердечника от потерь в нем не больше R. Сердечники без размеров кольца пропускаются.\n"
-         "--lib, --auto, --use-diameters и --json - как выше.\n"
+         "и с каждым числом колец в пакете от 1 до S, как кнопка «Рассчитать!», мотает и греет\n"
+         "каждый вариант, как analyze, и выводит подходящие: расчет не прерван, Kw (окно по\n"
+         "расчету) не больше 0,305, обмотки проходят в отверстие и заполнение отверстия\n"
+         "изолированным проводом не больше f, перегрев намотанного сердечника не больше R,\n"
+         "потери в магнитном элементе не больше P % выходной мощности. Сердечники без размеров\n"
+         "кольца пропускаются. --lib, --auto, --use-diameters и --json - как выше.\n"
          "  --stacks S        наибольшее число колец в пакете, от 1 до 10 (по умолчанию 3)\n"
-         "  --max-rise R      наибольший перегрев сердечника, К (по умолчанию 40)\n"
+         "  --max-rise R      наибольший перегрев намотанного сердечника, К (по умолчанию 40)\n"
+         "  --ambient T, --fill-limit f, --loss-budget P - как у analyze\n"
          "  --sort КЛЮЧ       volume - по объему сердечника (по умолчанию), loss - по потерям\n"
-         "                    в сердечнике, fill - по заполнению окна\n"
+         "                    в сердечнике, fill - по заполнению окна Kw, total - по потерям\n"
+         "                    в магнитном элементе (сердечник и медь)\n"
          "  --top N           вывести первые N вариантов (по умолчанию в таблице 20, в JSON все)\n"
          "Код возврата: 0 - подбор выполнен (даже если ни один вариант не подходит),\n"
          "2 - файл не читается или неверные параметры.\n";

@@ -83,7 +83,8 @@ void WriteRankJson(std::ostream& out, const picker::Ranking& ranking, std::size_
   const picker::RankCounts& n = ranking.counts;
   Write(out, "{\n  \"evaluated\": " + std::to_string(n.evaluated) + ",\n  \"feasible\": " + std::to_string(n.feasible) +
                  ",\n  \"rejected\": {\"stopped\": " + std::to_string(n.stopped) +
-                 ", \"fill\": " + std::to_string(n.fill) + ", \"rise\": " + std::to_string(n.rise) +
+                 ", \"fill\": " + std::to_string(n.fill) + ", \"wind\": " + std::to_string(n.wind) +
+                 ", \"rise\": " + std::to_string(n.rise) + ", \"loss\": " + std::to_string(n.loss) +
                  "},\n  \"skipped\": " + std::to_string(n.skipped) + ",\n  \"candidates\": [");
   const std::size_t rows = std::min(shown, ranking.candidates.size());
   std::string item;

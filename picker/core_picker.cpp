@@ -13,13 +13,14 @@ namespace quenmar::picker {
 namespace {
 
 // The first rule a solved candidate fails; Feasible when none.
-enum class Verdict : std::uint8_t { Feasible, Stopped, Fill, Rise };
+enum class Verdict : std::uint8_t { Feasible, Stopped, Fill, Wind, Rise, Loss };
 
 // The two keys of an order; the first decides, the second breaks its ties.
 std::pair<double, double> Keys(const Candidate& c, RankKey key) {
   switch (key) {
     case RankKey::Loss: return {c.coreLoss, c.Ve};
     case RankKey::Fill: return {c.Kw, c.Ve};
+    case RankKey::Total: return {c.totalLoss, c.Ve};
     case RankKey::Volume: break;
   }
   return {c.Ve, c.coreLoss};
@@ -27,8 +28,18 @@ std::pair<double, double> Keys(const Candidate& c, RankKey key) {
 
 // Every number a candidate is shown and ranked by is a finite number.
 bool AllFinite(const Candidate& c) {
-  const double numbers[] = {c.N1, c.L1, c.mu, c.muRatio, c.Bpk, c.coreLoss, c.Kw, c.Ve, c.Ipk, c.surface, c.rise};
+  const double numbers[] = {c.N1, c.L1, c.mu, c.muRatio, c.Bpk, c.coreLoss, c.Kw, c.Ve, c.Ipk, c.surface, c.rise,
+                            c.copperLoss, c.totalLoss, c.lossShare, c.woundRise, c.windingTemp, c.handFill};
   return std::all_of(std::begin(numbers), std::end(numbers), [](double v) { return std::isfinite(v); });
+}
+
+// Rules 3 to 5 on an analysis that ran: written so that an undefined number
+// fails its rule.
+Verdict Judge(const analysis::Analysis& a, const PickerSettings& settings) {
+  if (!a.fits() || !a.fillWithinLimit) return Verdict::Wind;
+  if (!a.thermal || !a.thermal->converged || !(a.thermal->rise <= settings.maxRise)) return Verdict::Rise;
+  if (!a.loss || !(a.loss->share <= settings.analysis.lossBudget)) return Verdict::Loss;
+  return Verdict::Feasible;
 }
 
 }  // namespace
@@ -83,35 +94,46 @@ Ranking RankCores(const calc::DesignInputs& base, std::span<const cores::Library
           Candidate candidate;
           if (solution.ok()) {
             const calc::DesignResult& r = solution.result();
-            candidate.surface = calc::WoundSurface(core.dims, stack, 0);  // bare
-            candidate.rise = calc::TemperatureRise(r.coreLoss, candidate.surface);
-            // Written so that an undefined number fails its rule.
-            verdict = !(r.Kw <= settings.maxFill)           ? Verdict::Fill
-                      : !(candidate.rise <= settings.maxRise) ? Verdict::Rise
-                                                              : Verdict::Feasible;
-            if (verdict == Verdict::Feasible) {
-              candidate.core = core.name;
-              candidate.coreIndex = c;
-              candidate.material = m;
-              candidate.stack = stack;
-              candidate.N1 = r.N1;
-              candidate.L1 = r.L1;
-              candidate.mu = r.mu;
-              candidate.muRatio = r.muRatio;
-              candidate.Bpk = r.Bpk;
-              candidate.coreLoss = r.coreLoss;
-              candidate.Kw = r.Kw;
-              candidate.Ve = r.Ve;
-              candidate.Ipk = r.At(calc::SupplyPoint::Min).Ipk;
-              unsound = !AllFinite(candidate);
-              ranking.candidates.push_back(std::move(candidate));
+            if (!(r.Kw <= settings.maxFill)) {
+              verdict = Verdict::Fill;
+            } else {
+              const auto a = analysis::WindAndHeat(in, r, settings.analysis);
+              // A non-ring was skipped above; settings the analysis refuses wind no candidate.
+              verdict = a ? Judge(*a, settings) : Verdict::Wind;
+              if (verdict == Verdict::Feasible) {
+                candidate.core = core.name;
+                candidate.coreIndex = c;
+                candidate.material = m;
+                candidate.stack = stack;
+                candidate.N1 = r.N1;
+                candidate.L1 = r.L1;
+                candidate.mu = r.mu;
+                candidate.muRatio = r.muRatio;
+                candidate.Bpk = r.Bpk;
+                candidate.coreLoss = r.coreLoss;
+                candidate.Kw = r.Kw;
+                candidate.Ve = r.Ve;
+                candidate.Ipk = r.At(calc::SupplyPoint::Min).Ipk;
+                candidate.surface = calc::WoundSurface(core.dims, stack, 0);  // bare
+                candidate.rise = calc::TemperatureRise(r.coreLoss, candidate.surface);
+                candidate.copperLoss = a->thermal->copperLoss;
+                candidate.totalLoss = a->loss->total;
+                candidate.lossShare = a->loss->share;
+                candidate.woundRise = a->thermal->rise;
+                candidate.windingTemp = a->thermal->temperature;
+                candidate.handFill = a->fill;
+                unsound = !AllFinite(candidate);
+                ranking.candidates.push_back(std::move(candidate));
+              }
             }
           }
           switch (verdict) {
             case Verdict::Feasible: ++n.feasible; break;
             case Verdict::Stopped: ++n.stopped; break;
             case Verdict::Fill: ++n.fill; break;
+            case Verdict::Wind: ++n.wind; break;
             case Verdict::Rise: ++n.rise; break;
+            case Verdict::Loss: ++n.loss; break;
           }
         }
       }

@@ -1,7 +1,7 @@
 // The core picker: the design solved on every ring of the library in every
 // catalogue material and every stack count, each candidate judged by the
-// same run "Рассчитать!" makes, the window fill and the bare core's
-// temperature rise, and the feasible ones ranked.
+// same run "Рассчитать!" makes and then wound and heated as the analysis
+// "Намотка и нагрев" does it, and the feasible ones ranked.
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "calc/design.h"
 #include "calc/materials.h"
 #include "cores/core_library.h"
@@ -31,19 +32,25 @@ enum class RankKey : std::uint8_t {
   Volume,  // core volume, then core loss
   Loss,    // core loss, then volume
   Fill,    // window fill, then volume
+  Total,   // magnetic loss (core and copper), then volume
 };
 struct RankKeyName {
   RankKey key;
   std::string_view name;  // as the command line spells it
 };
-inline constexpr std::array<RankKeyName, 3> kRankKeyNames{
-    {{RankKey::Volume, "volume"}, {RankKey::Loss, "loss"}, {RankKey::Fill, "fill"}}};
+inline constexpr std::array<RankKeyName, 4> kRankKeyNames{{{RankKey::Volume, "volume"},
+                                                           {RankKey::Loss, "loss"},
+                                                           {RankKey::Fill, "fill"},
+                                                           {RankKey::Total, "total"}}};
 std::optional<RankKey> RankKeyByName(std::string_view name);
 
 struct PickerSettings {
   int maxStack = kDefaultMaxStack;                // stacks 1 ... maxStack are tried
-  double maxRise = kDefaultMaxRise;               // [K]
-  double maxFill = calc::kWindowFillWarning;            // the largest window fill taken
+  double maxRise = kDefaultMaxRise;               // [K] of the wound core
+  double maxFill = calc::kWindowFillWarning;            // the largest window fill Kw taken
+  // Ambient, hand-winding fill limit and loss budget, as the analysis takes
+  // them (its tolerance is not a rule here).
+  analysis::AnalysisSettings analysis;
   std::array<bool, calc::kMaterialCount> materials = [] {  // by catalogue index: tried or not
     std::array<bool, calc::kMaterialCount> all{};
     all.fill(true);
@@ -68,7 +75,14 @@ struct Candidate {
   double Ve = 0;        // [cm3] volume of the stack
   double Ipk = 0;       // [A] peak current at minimum supply
   double surface = 0;   // [cm2] bare surface of the stack
-  double rise = 0;      // [K] temperature rise from the core loss
+  double rise = 0;      // [K] temperature rise of the bare stack from the core loss (told, not judged)
+  // The analysis's numbers.
+  double copperLoss = 0;   // [W] of all windings at their temperature
+  double totalLoss = 0;    // [W] core and copper
+  double lossShare = 0;    // of the output power
+  double woundRise = 0;    // [K] of the wound core
+  double windingTemp = 0;  // [°C]
+  double handFill = 0;     // the insulated wire's share of the hole
 
   std::string_view materialName() const { return calc::Materials()[material].name; }
   friend bool operator==(const Candidate&, const Candidate&) = default;
@@ -79,8 +93,10 @@ struct RankCounts {
   std::size_t feasible = 0;
   // Rejected candidates by the first rule they fail.
   std::size_t stopped = 0;  // the run stopped
-  std::size_t fill = 0;     // window fill above the limit
-  std::size_t rise = 0;     // temperature rise above the limit
+  std::size_t fill = 0;     // window fill Kw above the limit
+  std::size_t wind = 0;     // a winding does not go through the hole, or the hand-winding fill is over its limit
+  std::size_t rise = 0;     // no thermal balance, or the wound core's rise above the limit
+  std::size_t loss = 0;     // the loss share above the budget
   // Library cores not tried because their data are no ring (IsRing),
   // or left out whole because a candidate of theirs that passed every rule
   // came out with a number that is not finite (nothing of theirs is counted
@@ -106,7 +122,8 @@ std::vector<cores::LibraryCore> SweepCores(const cores::CoreLibrary& library);
 // The whole sweep: cores in the given order, then materials in catalogue
 // order, then stacks 1 ... maxStack. base holds the design's inputs (the
 // record's, with the check-box states); its core, material and stack are
-// replaced.
+// replaced. The caller checks settings.analysis (analysis::CheckSettings):
+// with settings the analysis refuses, no candidate winds.
 Ranking RankCores(const calc::DesignInputs& base, std::span<const cores::LibraryCore> cores,
                   const PickerSettings& settings, const SweepProgress& progress = {});
 

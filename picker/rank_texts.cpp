@@ -25,8 +25,9 @@ std::string CheckedText(const RankCounts& n) {
 }
 
 std::string RejectedText(const RankCounts& n) {
-  return "отклонено: расчет прерван - " + std::to_string(n.stopped) + ", заполнение окна - " +
-         std::to_string(n.fill) + ", нагрев - " + std::to_string(n.rise) +
+  return "отклонено: расчет прерван - " + std::to_string(n.stopped) + ", Kw (окно по расчету) - " +
+         std::to_string(n.fill) + ", намотка не проходит - " + std::to_string(n.wind) + ", нагрев - " +
+         std::to_string(n.rise) + ", потери - " + std::to_string(n.loss) +
          "; пропущено сердечников с неверными размерами - " + std::to_string(n.skipped);
 }
 

@@ -19,7 +19,7 @@ struct CandidateColumn {
   double (*value)(const Candidate&);
 };
 
-inline constexpr std::array<CandidateColumn, 12> kCandidateColumns{{
+inline constexpr std::array<CandidateColumn, 18> kCandidateColumns{{
     {"stack", "Колец", 0, [](const Candidate& c) { return static_cast<double>(c.stack); }},
     {"N1", "N1, вит", 0, [](const Candidate& c) { return c.N1; }},
     {"L1_uH", "L1, мкГн", 1, [](const Candidate& c) { return c.L1; }},
@@ -32,6 +32,12 @@ inline constexpr std::array<CandidateColumn, 12> kCandidateColumns{{
     {"Ipk_A", "Iпик при Umin, А", 3, [](const Candidate& c) { return c.Ipk; }},
     {"surface_cm2", "Sпов, см²", 2, [](const Candidate& c) { return c.surface; }},
     {"core_rise_K", "ΔT, К", 1, [](const Candidate& c) { return c.rise; }},
+    {"copper_loss_W", "Pм, Вт", 3, [](const Candidate& c) { return c.copperLoss; }},
+    {"total_loss_W", "Pмаг, Вт", 3, [](const Candidate& c) { return c.totalLoss; }},
+    {"loss_share", "Pмаг/Pвых", 3, [](const Candidate& c) { return c.lossShare; }},
+    {"wound_rise_K", "ΔT намот., К", 1, [](const Candidate& c) { return c.woundRise; }},
+    {"winding_temp_C", "Tобм, °C", 1, [](const Candidate& c) { return c.windingTemp; }},
+    {"hand_fill", "Заполн. отв.", 3, [](const Candidate& c) { return c.handFill; }},
 }};
 
 // Titles of the two name columns before them.

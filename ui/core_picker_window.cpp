@@ -21,6 +21,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
+#include "analysis/analysis.h"
+#include "calc/units.h"
 #include "present/calculation.h"
 #include "picker/rank_texts.h"
 #include "ui/about_dialog.h"
@@ -35,6 +37,10 @@ namespace {
 
 constexpr double kRiseLimitRange[] = {1, 1000};  // [K]
 constexpr double kFillLimitRange[] = {0.01, 1};
+// The analysis's own ranges: the picker's boxes take no value it refuses.
+constexpr double kHandFillRange[] = {0.01, 1};
+constexpr double kLossBudgetRange[] = {analysis::kLossBudgetLowest * calc::kPercent,
+                                       analysis::kLossBudgetHighest * calc::kPercent};  // [%]
 // [px] room for some twenty candidates before the first ones set the columns
 constexpr QSize kInitialSize(1160, 640);
 constexpr int kMaterialRows = 6;
@@ -95,11 +101,38 @@ void CorePickerWindow::BuildWindow() {
   maxFill_->setSingleStep(0.005);
   maxFill_->setValue(calc::kWindowFillWarning);
 
+  const analysis::AnalysisSettings defaults;
+  handFill_ = new QDoubleSpinBox;
+  handFill_->setObjectName(QStringLiteral("handFillSpinBox"));
+  handFill_->setDecimals(2);
+  handFill_->setRange(kHandFillRange[0], kHandFillRange[1]);
+  handFill_->setSingleStep(0.05);
+  handFill_->setValue(defaults.fillLimit);
+
+  lossBudget_ = new QDoubleSpinBox;
+  lossBudget_->setObjectName(QStringLiteral("lossBudgetSpinBox"));
+  lossBudget_->setDecimals(1);
+  lossBudget_->setRange(kLossBudgetRange[0], kLossBudgetRange[1]);
+  lossBudget_->setSingleStep(0.5);
+  lossBudget_->setValue(defaults.lossBudget * calc::kPercent);
+  lossBudget_->setSuffix(QStringLiteral(" % Pвых"));
+
+  ambient_ = new QDoubleSpinBox;
+  ambient_->setObjectName(QStringLiteral("ambientSpinBox"));
+  ambient_->setDecimals(1);
+  ambient_->setRange(analysis::kAmbientLowest, analysis::kAmbientHighest);
+  ambient_->setSingleStep(5);
+  ambient_->setValue(defaults.ambient);
+  ambient_->setSuffix(QStringLiteral(" °C"));
+
   auto* limits = new QGroupBox(QStringLiteral("Условия подбора"));
   auto* form = new QFormLayout(limits);
   form->addRow(QStringLiteral("Колец в пакете, до:"), maxStack_);
-  form->addRow(QStringLiteral("Перегрев, не более:"), maxRise_);
-  form->addRow(QStringLiteral("Заполнение окна, до:"), maxFill_);
+  form->addRow(QStringLiteral("Перегрев намотанного, не более:"), maxRise_);
+  form->addRow(QStringLiteral("Kw (окно по расчету), до:"), maxFill_);
+  form->addRow(QStringLiteral("Заполнение отверстия, до:"), handFill_);
+  form->addRow(QStringLiteral("Потери, не более:"), lossBudget_);
+  form->addRow(QStringLiteral("Окружающая среда:"), ambient_);
 
   materials_ = new QListWidget;
   materials_->setObjectName(QStringLiteral("materialsList"));
@@ -188,7 +221,8 @@ void CorePickerWindow::BuildWindow() {
 
   connect(maxStack_, &QSpinBox::valueChanged, this, &CorePickerWindow::ScheduleRerun);
   connect(maxRise_, &QDoubleSpinBox::valueChanged, this, &CorePickerWindow::ScheduleRerun);
-  connect(maxFill_, &QDoubleSpinBox::valueChanged, this, &CorePickerWindow::ScheduleRerun);
+  for (QDoubleSpinBox* box : {maxFill_, handFill_, lossBudget_, ambient_})
+    connect(box, &QDoubleSpinBox::valueChanged, this, &CorePickerWindow::ScheduleRerun);
   connect(materials_, &QListWidget::itemChanged, this, &CorePickerWindow::ScheduleRerun);
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &CorePickerWindow::UpdateButtons);
@@ -209,6 +243,9 @@ picker::PickerSettings CorePickerWindow::Settings() const {
   s.maxStack = maxStack_->value();
   s.maxRise = maxRise_->value();
   s.maxFill = maxFill_->value();
+  s.analysis.fillLimit = handFill_->value();
+  s.analysis.lossBudget = lossBudget_->value() / calc::kPercent;
+  s.analysis.ambient = ambient_->value();
   for (int i = 0; i < materials_->count(); ++i)
     s.materials[static_cast<std::size_t>(i)] = materials_->item(i)->checkState() == Qt::Checked;
   return s;

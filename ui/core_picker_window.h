@@ -72,6 +72,9 @@ class CorePickerWindow : public QWidget {
   QSpinBox* maxStack_ = nullptr;
   QDoubleSpinBox* maxRise_ = nullptr;
   QDoubleSpinBox* maxFill_ = nullptr;
+  QDoubleSpinBox* handFill_ = nullptr;    // the hand-winding fill limit of the analysis
+  QDoubleSpinBox* lossBudget_ = nullptr;  // [% of the output power]
+  QDoubleSpinBox* ambient_ = nullptr;     // [°C]
   QListWidget* materials_ = nullptr;
   QLabel* status_ = nullptr;
   QProgressBar* progress_ = nullptr;

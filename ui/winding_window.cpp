@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 
+#include "calc/units.h"
 #include "ui/design_session.h"
 #include "ui/qt_text.h"
 #include "ui/ring_view.h"
@@ -37,8 +38,9 @@ struct SettingInput {
 constexpr SettingInput kAmbientInput{"ambientSpinBox", "Температура окружающей среды", "", " °C",
                                      -100, 300, 5, 1};
 constexpr SettingInput kToleranceInput{"toleranceSpinBox", "Допуск AL", "±", " %", 0, 100, 1, 1};
-constexpr SettingInput kFillLimitInput{"fillLimitSpinBox", "Предел заполнения окна при ручной намотке",
+constexpr SettingInput kFillLimitInput{"fillLimitSpinBox", "Предел заполнения отверстия изолированным проводом",
                                        "", "", 0, 2, 0.05, 2};
+constexpr SettingInput kLossBudgetInput{"lossBudgetSpinBox", "Бюджет потерь", "", " % Pвых", 0, 100, 0.5, 1};
 
 QDoubleSpinBox* MakeInput(const SettingInput& s, double value, QWidget* parent) {
   auto* box = new QDoubleSpinBox(parent);
@@ -63,27 +65,40 @@ struct Total {
   std::function<std::optional<double>(const analysis::Analysis&)> value;
   std::function<QString(const analysis::Analysis&)> note = nullptr;  // after the number
 };
-const std::array<Total, 9>& Totals() {
+const std::array<Total, 12>& Totals() {
   const auto thermal = [](double analysis::ThermalResult::*member) {
     return [member](const analysis::Analysis& a) -> std::optional<double> {
       if (!a.thermal) return std::nullopt;
       return (*a.thermal).*member;
     };
   };
-  static const std::array<Total, 9> totals{{
+  const auto magnetic = [](double analysis::MagneticLoss::*member, double scale) {
+    return [member, scale](const analysis::Analysis& a) -> std::optional<double> {
+      if (!a.loss) return std::nullopt;
+      return (*a.loss).*member * scale;
+    };
+  };
+  static const std::array<Total, 12> totals{{
       {"buildValue", "Высота намотки, мм", 2, [](const analysis::Analysis& a) { return a.build; }},
       {"holeValue", "Остается отверстие, мм", 2, [](const analysis::Analysis& a) { return a.hole; }},
-      {"fillValue", "Заполнение окна", 3, [](const analysis::Analysis& a) { return a.fill; },
+      {"kwValue", "Kw (окно по расчету)", 3, [](const analysis::Analysis& a) { return a.Kw; },
+       [](const analysis::Analysis&) {
+         return QStringLiteral(" (предел %1)").arg(calc::kWindowFillWarning, 0, 'f', 3);
+       }},
+      {"fillValue", "Заполнение отверстия изолированным проводом", 3,
+       [](const analysis::Analysis& a) { return a.fill; },
        [](const analysis::Analysis& a) {
          return QStringLiteral(" (предел %1)").arg(a.settings.fillLimit, 0, 'f', 2);
        }},
       {"surfaceValue", "Поверхность, см2", 2, thermal(&analysis::ThermalResult::surface)},
       {"coreLossValue", "Потери в сердечнике, Вт", kSignificant, [](const analysis::Analysis& a) { return a.coreLoss; }},
       {"copperLossValue", "Потери в меди, Вт", kSignificant, thermal(&analysis::ThermalResult::copperLoss)},
-      {"totalLossValue", "Потери всего, Вт", kSignificant,
-       [](const analysis::Analysis& a) -> std::optional<double> {
-         if (!a.thermal) return std::nullopt;
-         return a.coreLoss + a.thermal->copperLoss;
+      {"totalLossValue", "Потери в магнитном элементе, Вт", kSignificant, magnetic(&analysis::MagneticLoss::total, 1)},
+      {"outputPowerValue", "Выходная мощность, Вт", kSignificant,
+       [](const analysis::Analysis& a) { return a.outputPower; }},
+      {"lossShareValue", "Потери от выходной мощности, %", 1, magnetic(&analysis::MagneticLoss::share, calc::kPercent),
+       [](const analysis::Analysis& a) {
+         return QStringLiteral(" (бюджет %1 %)").arg(a.settings.lossBudget * calc::kPercent, 0, 'g', 3);
        }},
       {"riseValue", "Перегрев, K", 1, thermal(&analysis::ThermalResult::rise)},
       {"temperatureValue", "Температура обмоток, °C", 1, thermal(&analysis::ThermalResult::temperature),
@@ -130,7 +145,7 @@ WindingWindow::WindingWindow(DesignSession& session)
   setWindowTitle(QStringLiteral("Намотка и нагрев"));
   BuildWindow();
   connect(&session_, &DesignSession::designCalculated, this, &WindingWindow::Refresh);
-  for (QDoubleSpinBox* box : {ambient_, tolerance_, fillLimit_})
+  for (QDoubleSpinBox* box : {ambient_, tolerance_, fillLimit_, lossBudget_})
     connect(box, &QDoubleSpinBox::valueChanged, this, &WindingWindow::Refresh);
   Refresh();
 }
@@ -142,8 +157,9 @@ void WindingWindow::BuildWindow() {
   ambient_ = MakeInput(kAmbientInput, defaults.ambient, settingsBox);
   tolerance_ = MakeInput(kToleranceInput, 100 * defaults.tolerance, settingsBox);
   fillLimit_ = MakeInput(kFillLimitInput, defaults.fillLimit, settingsBox);
+  lossBudget_ = MakeInput(kLossBudgetInput, defaults.lossBudget * calc::kPercent, settingsBox);
   for (auto [input, box] : {std::pair{&kAmbientInput, ambient_}, std::pair{&kToleranceInput, tolerance_},
-                            std::pair{&kFillLimitInput, fillLimit_}}) {
+                            std::pair{&kFillLimitInput, fillLimit_}, std::pair{&kLossBudgetInput, lossBudget_}}) {
     auto* label = new QLabel(QString::fromUtf8(input->caption), settingsBox);
     label->setBuddy(box);
     settingsRow->addWidget(label);
@@ -230,7 +246,7 @@ void WindingWindow::BuildWindow() {
 }
 
 analysis::AnalysisSettings WindingWindow::settings() const {
-  return {ambient_->value(), tolerance_->value() / 100, fillLimit_->value()};
+  return {ambient_->value(), tolerance_->value() / 100, fillLimit_->value(), lossBudget_->value() / calc::kPercent};
 }
 
 void WindingWindow::Refresh() {

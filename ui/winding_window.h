@@ -45,6 +45,7 @@ class WindingWindow : public QWidget {
   QDoubleSpinBox* ambient_ = nullptr;
   QDoubleSpinBox* tolerance_ = nullptr;  // [%]
   QDoubleSpinBox* fillLimit_ = nullptr;
+  QDoubleSpinBox* lossBudget_ = nullptr;  // [% of the output power]
   QStackedWidget* pages_ = nullptr;
   QLabel* message_ = nullptr;
   RingView* ring_ = nullptr;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -298,14 +299,17 @@ TEST_F(WorkedExampleAnalysis, ConcernsAndVerdict) {
     std::vector<Concern> concerns;
     Verdict verdict;
   };
-  // The worked example runs at 40 + 24.9 = 64.9 °C with fill 0.233.
+  // The worked example runs at 40 + 24.9 = 64.9 °C with fill 0.233 and loses
+  // 3.3 % of its output; a 10 % budget keeps the loss out of the rows that
+  // look at something else.
   const Case cases[] = {
-      {"worked example", {}, {}, Verdict::Good},
-      {"warm: 85 + 25 > 110 °C", {85, 0.08, 0.4}, {Concern::Warm}, Verdict::Caution},
-      {"too hot: 110 + 26 > 130 °C", {110, 0.08, 0.4}, {Concern::TooHot}, Verdict::Trouble},
-      {"fill over 0.2", {40, 0.08, 0.2}, {Concern::FillOverLimit}, Verdict::Caution},
-      {"beyond the curve", {40, 0.98, 0.4}, {Concern::BeyondCurve}, Verdict::Caution},
-      {"cannot run", {40, 0.999999, 0.4}, {Concern::CornerInvalid}, Verdict::Trouble},
+      {"worked example, 10 % budget", {40, 0.08, 0.4, 0.1}, {}, Verdict::Good},
+      {"worked example, 5 % budget: 3.3 % > 0.6 * 5 %", {}, {Concern::LossHigh}, Verdict::Caution},
+      {"warm: 85 + 25 > 110 °C", {85, 0.08, 0.4, 0.1}, {Concern::Warm}, Verdict::Caution},
+      {"too hot: 110 + 26 > 130 °C", {110, 0.08, 0.4, 0.1}, {Concern::TooHot}, Verdict::Trouble},
+      {"fill over 0.2", {40, 0.08, 0.2, 0.1}, {Concern::FillOverLimit}, Verdict::Caution},
+      {"beyond the curve", {40, 0.98, 0.4, 0.1}, {Concern::BeyondCurve}, Verdict::Caution},
+      {"cannot run", {40, 0.999999, 0.4, 0.1}, {Concern::CornerInvalid}, Verdict::Trouble},
   };
   for (const Case& c : cases) {
     const Analysis a = Analyzed(c.settings);
@@ -313,6 +317,88 @@ TEST_F(WorkedExampleAnalysis, ConcernsAndVerdict) {
     EXPECT_EQ(Judge(Concerns(a)), c.verdict) << c.name;
     EXPECT_FALSE(VerdictMessage(a).empty()) << c.name;
   }
+}
+
+// The output power and the magnetic's loss: P_out the used secondaries'
+// whole-turn output voltages by their currents, P_mag the core's loss and
+// the copper's at the windings' temperature. The worked example by hand:
+// (0.4452 W + 1.1678 W) / 48.28 W = 3.34 %.
+TEST_F(WorkedExampleAnalysis, LossShareOfTheOutputPower) {
+  const Analysis a = Analyzed();
+  double output = 0;
+  for (std::size_t k = 0; k < calc::kSecondaryCount; ++k)
+    if (result.secondaries[k].used) output += result.secondaries[k].Uout * inputs.secondaries[k].current;
+  EXPECT_EQ(a.outputPower, output);
+  EXPECT_NEAR(a.outputPower, 48.28, 0.01);
+  ASSERT_TRUE(a.loss.has_value());
+  EXPECT_EQ(a.loss->total, a.coreLoss + a.thermal->copperLoss);
+  EXPECT_EQ(a.loss->share, a.loss->total / a.outputPower);
+  EXPECT_NEAR(a.loss->share, 0.0334, 0.0001);
+  EXPECT_EQ(a.Kw, result.Kw);
+  EXPECT_EQ(VerdictMessage(a), "Потери в магнитном элементе 3.3 % выходной мощности, близко к бюджету 5 %.");
+  EXPECT_EQ(VerdictMessage(Analyzed({40, 0.08, 0.4, 0.1})),
+            "Обмотки помещаются, нагрев до 65 °C (перегрев 25 K), потери в магнитном элементе 3.3 % "
+            "выходной мощности (бюджет 10 %), допуск AL не мешает: можно мотать.");
+}
+
+// The budget's two edges, B and 0.6 B, around the worked example's own
+// share s: a budget of s / f puts the share at f of it.
+TEST_F(WorkedExampleAnalysis, LossConcernsAtTheBudgetsEdges) {
+  const double share = Analyzed().loss->share;
+  struct Case {
+    const char* name;
+    double budget;
+    std::vector<Concern> concerns;
+    Verdict verdict;
+  };
+  const Case cases[] = {
+      {"share just over B", std::nextafter(share, 0.0), {Concern::LossOverBudget}, Verdict::Trouble},
+      {"share at B", share, {Concern::LossHigh}, Verdict::Caution},
+      {"share just under B", std::nextafter(share, 1.0), {Concern::LossHigh}, Verdict::Caution},
+      {"share just over 0.6 B", share / 0.6 * (1 - 1e-12), {Concern::LossHigh}, Verdict::Caution},
+      {"share at 0.6 B", share / 0.6, {}, Verdict::Good},
+      {"share under 0.6 B", share / 0.5, {}, Verdict::Good},
+  };
+  for (const Case& c : cases) {
+    const Analysis a = Analyzed({40, 0.08, 0.4, c.budget});
+    EXPECT_EQ(Concerns(a), c.concerns) << c.name;
+    EXPECT_EQ(Judge(Concerns(a)), c.verdict) << c.name;
+  }
+}
+
+// Kw over the run's limit is a caution of its own, named apart from the
+// hand-winding fill.
+TEST_F(WorkedExampleAnalysis, KwOverItsLimitIsNamedApartFromTheHandFill) {
+  result.Kw = 0.31;  // the run's warning is at 0.305
+  const Analysis a = Analyzed({40, 0.08, 0.2, 0.1});
+  EXPECT_EQ(Concerns(a), (std::vector<Concern>{Concern::FillOverLimit, Concern::KwOverLimit}));
+  EXPECT_EQ(Judge(Concerns(a)), Verdict::Caution);
+  const std::string text = VerdictMessage(a);
+  EXPECT_NE(text.find("Заполнение отверстия изолированным проводом 0.23 больше предела 0.20"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Kw (окно по расчету) 0.310 больше предела 0.305."), std::string::npos) << text;
+}
+
+TEST(CheckSettings, LossBudgetFrom0_1To50Percent) {
+  const std::tuple<double, bool> cases[] = {
+      {0.001, true}, {0.5, true}, {0.05, true}, {0.000999, false}, {0.5001, false}, {kNaN, false}, {0, false},
+  };
+  for (const auto& [budget, ok] : cases) {
+    AnalysisSettings s;
+    s.lossBudget = budget;
+    const common::Status<AnalysisReason> status = CheckSettings(s);
+    EXPECT_EQ(status.ok(), ok) << budget;
+    if (!status.ok()) {
+      EXPECT_EQ(status.failure().reason, AnalysisReason::LossBudget);
+      EXPECT_EQ(Message(status.failure()), "Бюджет потерь должен быть от 0.1 до 50 % выходной мощности.");
+    }
+  }
+}
+
+TEST(LossShare, NoOutputIsAnInfiniteShare) {
+  EXPECT_EQ(LossShare(1, 50), 0.02);
+  EXPECT_EQ(LossShare(0, 0), 0);
+  EXPECT_TRUE(std::isinf(LossShare(1, 0)));
 }
 
 }  // namespace

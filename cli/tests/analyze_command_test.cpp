@@ -76,14 +76,23 @@ TEST(AnalyzeExample, JsonHoldsTheEnginesNumbersUnderTheListedKeys) {
   const JsonValue root = ParseJson(r.out);
   ASSERT_EQ(root.kind, JsonValue::Object) << r.out;
   EXPECT_EQ(Keys(root), (std::vector<std::string>{
-                            "fits", "misfit", "windings", "build_mm", "hole_mm", "fill", "fill_ok",
-                            "surface_cm2", "core_loss_W", "copper_loss_W", "rise_K", "winding_temp_C",
-                            "converged", "worst_case"}));
+                            "fits", "misfit", "windings", "build_mm", "hole_mm", "Kw", "hand_fill", "fill",
+                            "fill_ok", "surface_cm2", "core_loss_W", "copper_loss_W", "rise_K",
+                            "winding_temp_C", "converged", "output_power_W", "magnetic_loss_W",
+                            "loss_share", "loss_budget", "worst_case"}));
   const quenmar::analysis::Analysis a = EngineAnalysis();
   EXPECT_EQ(root.Member("fits").text, "true");
   EXPECT_EQ(root.Member("misfit").kind, JsonValue::Null);
   EXPECT_EQ(Number(root.Member("hole_mm")), a.hole);
   EXPECT_EQ(Number(root.Member("fill")), a.fill);
+  // The hand-winding fill under its own name, "fill" its old one for a release; Kw the run's.
+  EXPECT_EQ(Number(root.Member("hand_fill")), a.fill);
+  EXPECT_EQ(Number(root.Member("Kw")), a.Kw);
+  EXPECT_NE(a.Kw, a.fill);
+  EXPECT_EQ(Number(root.Member("output_power_W")), a.outputPower);
+  EXPECT_EQ(Number(root.Member("magnetic_loss_W")), a.loss->total);
+  EXPECT_EQ(Number(root.Member("loss_share")), a.loss->share);  // a fraction: 0.0334
+  EXPECT_EQ(Number(root.Member("loss_budget")), 0.05);
   EXPECT_EQ(Number(root.Member("surface_cm2")), a.thermal->surface);
   EXPECT_EQ(Number(root.Member("rise_K")), a.thermal->rise);
   EXPECT_EQ(Number(root.Member("winding_temp_C")), a.thermal->temperature);
@@ -127,15 +136,24 @@ TEST(AnalyzeExample, TextShowsTheTablesAndTheVerdict) {
   EXPECT_NE(r.out.find("Итог: " + analysis::VerdictMessage(a) + "\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("112+39"), std::string::npos) << r.out;  // the primary's layers
   EXPECT_NE(r.out.find("температура обмоток 64.9 °C"), std::string::npos) << r.out;
+  // The two fills by their own names and limits, and the loss against the
+  // output: (0.4452 + 1.168) W of 48.28 W.
+  for (const char* line : {"Kw (окно по расчету) 0.195 (предел 0.305, в пределе).\n",
+                           "Заполнение отверстия изолированным проводом 0.233 (предел 0.40, в пределе).\n",
+                           "Выходная мощность 48.28 Вт, потери в магнитном элементе 3.3 % от нее (бюджет 5 %).\n",
+                           "Итог: Потери в магнитном элементе 3.3 % выходной мощности, близко к бюджету 5 %.\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
 }
 
 // The settings reach the analysis; the tolerance moves the corners.
 TEST(AnalyzeExample, SettingsAreTheAnalysisSettings) {
   const CliResult r = Analyze({"--json", "--ambient", "25", "--tolerance=0,15", "--fill-limit", "0.2",
-                               "--lib", kLibrary.string(), kExample.string()});
+                               "--loss-budget", "2,5", "--lib", kLibrary.string(), kExample.string()});
   ASSERT_EQ(r.status, kCliDone) << r.err;
   const JsonValue root = ParseJson(r.out);
-  const quenmar::analysis::Analysis a = EngineAnalysis({25, 0.15, 0.2});
+  const quenmar::analysis::Analysis a = EngineAnalysis({25, 0.15, 0.2, 0.025});
+  EXPECT_EQ(Number(root.Member("loss_budget")), 0.025);  // 2.5 % as a share
+  EXPECT_EQ(Number(root.Member("loss_share")), a.loss->share);
   EXPECT_EQ(Number(root.Member("winding_temp_C")), a.thermal->temperature);
   EXPECT_EQ(root.Member("fill_ok").text, "false");  // 0.233 over 0.2
   EXPECT_EQ(Number(root.Member("worst_case").items[0].Member("L_factor")), 0.85);
@@ -211,6 +229,8 @@ TEST_F(AnalyzeCommand, ExitStatusTellsHowItEnded) {
       {{"--ambient", "250"}, RefusalText(analysis::AnalysisReason::Ambient)},
       {{"--tolerance", "1"}, RefusalText(analysis::AnalysisReason::Tolerance)},
       {{"--fill-limit", "0"}, RefusalText(analysis::AnalysisReason::FillLimit)},
+      {{"--loss-budget", "50.1"}, RefusalText(analysis::AnalysisReason::LossBudget)},
+      {{"--loss-budget", "0.09"}, RefusalText(analysis::AnalysisReason::LossBudget)},
       {{"--tolerance", "8%"}, "Параметру --tolerance нужно число: 8%"},
       {{"--ambient"}, "Параметру --ambient нужно число"},
       {{"--report", "x.txt"}, "Неизвестный параметр: --report"},

@@ -159,7 +159,10 @@ TEST(CliArguments, EachCommandRefusesInItsOwnWords) {
       {kRank, {"--fast=1", kAbsent}, Refused(kRank, "Неизвестный параметр: --fast=1")},
       {kRank, {"--json=1", kAbsent}, Refused(kRank, "Неизвестный параметр: --json=1")},
       {kRank, {"--names", kAbsent}, Refused(kRank, "Неизвестный параметр: --names")},
-      {kRank, {"--ambient", "25", kAbsent}, Refused(kRank, "Неизвестный параметр: --ambient")},
+      // The tolerance is the analysis's alone: the picker does not judge by the corners.
+      {kRank, {"--tolerance", "0.1", kAbsent}, Refused(kRank, "Неизвестный параметр: --tolerance")},
+      {kRank, {"--ambient", "25", "--fill-limit=0,3", "--loss-budget", "+7.5", kAbsent}, ProjectUnread(kRank, kAbsent)},
+      {kRank, {"--loss-budget", "5%", kAbsent}, Refused(kRank, "Параметру --loss-budget нужно число: 5%")},
       {kRank, {kAbsent, "--lib"}, Refused(kRank, "Параметру --lib нужно имя файла")},
       {kRank, {"--json", kAbsent}, ProjectUnread(kRank, kAbsent)},
 
@@ -223,9 +226,9 @@ TEST(CliArguments, NumberAndWordValuesAreReadWhole) {
       {kRank, {"--max-rise", "1,5,0", kAbsent}, Refused(kRank, rise + "1,5,0")},
       {kRank, {"--max-rise", "1,5", "--max-rise=2.5e1", kAbsent}, ProjectUnread(kRank, kAbsent)},
       {kRank, {kAbsent, "--sort"}, Refused(kRank, "Параметру --sort нужно значение")},
-      {kRank, {"--sort=", kAbsent}, Refused(kRank, "Неизвестный порядок сортировки:  (допустимы volume, loss, fill)")},
+      {kRank, {"--sort=", kAbsent}, Refused(kRank, "Неизвестный порядок сортировки:  (допустимы volume, loss, fill, total)")},
       {kRank, {"--sort", "Loss", kAbsent},
-       Refused(kRank, "Неизвестный порядок сортировки: Loss (допустимы volume, loss, fill)")},
+       Refused(kRank, "Неизвестный порядок сортировки: Loss (допустимы volume, loss, fill, total)")},
       {kRank, {"--sort", "fill", "--sort=loss", kAbsent}, ProjectUnread(kRank, kAbsent)},
       {kRank, {kAbsent, "--top"}, Refused(kRank, "Параметру --top нужно число")},
       {kRank, {"--top", "+1", kAbsent}, Refused(kRank, top + "+1")},

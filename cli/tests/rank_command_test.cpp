@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "present/calculation.h"
 #include "cli/cli.h"
 #include "cli/tests/cli_test_support.h"
@@ -23,6 +24,10 @@ namespace quenmar::cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string RefusalText(analysis::AnalysisReason reason) {
+  return Message(common::Failure<analysis::AnalysisReason>{reason, 0, {}, {}});
+}
 
 const fs::path kDataDir = QUENMAR_DATA_DIR;
 const std::string kExample = (kDataDir / "Example.sav").string();
@@ -62,7 +67,7 @@ TEST(RankCommand, JsonHoldsTheCountsAndEveryFeasibleCandidateInOrder) {
   ASSERT_EQ(doc.kind, JsonValue::Object) << r.out.substr(0, 400);
   EXPECT_EQ(KeysOf(doc),
             (std::vector<std::string>{"evaluated", "feasible", "rejected", "skipped", "candidates"}));
-  EXPECT_EQ(KeysOf(doc.Member("rejected")), (std::vector<std::string>{"stopped", "fill", "rise"}));
+  EXPECT_EQ(KeysOf(doc.Member("rejected")), (std::vector<std::string>{"stopped", "fill", "wind", "rise", "loss"}));
 
   const picker::Ranking expected = ExampleRanking({});
   const picker::RankCounts& n = expected.counts;
@@ -70,7 +75,9 @@ TEST(RankCommand, JsonHoldsTheCountsAndEveryFeasibleCandidateInOrder) {
   EXPECT_EQ(doc.Member("feasible").text, std::to_string(n.feasible));
   EXPECT_EQ(doc.Member("rejected").Member("stopped").text, std::to_string(n.stopped));
   EXPECT_EQ(doc.Member("rejected").Member("fill").text, std::to_string(n.fill));
+  EXPECT_EQ(doc.Member("rejected").Member("wind").text, std::to_string(n.wind));
   EXPECT_EQ(doc.Member("rejected").Member("rise").text, std::to_string(n.rise));
+  EXPECT_EQ(doc.Member("rejected").Member("loss").text, std::to_string(n.loss));
   EXPECT_EQ(doc.Member("skipped").text, "0");
 
   const std::vector<JsonValue>& candidates = doc.Member("candidates").items;
@@ -78,7 +85,8 @@ TEST(RankCommand, JsonHoldsTheCountsAndEveryFeasibleCandidateInOrder) {
   ASSERT_GT(candidates.size(), 0u);
   const std::vector<std::string> keys{"core", "material", "stack", "N1", "L1_uH", "mu_eff", "mu_ratio",
                                       "Bpk_T", "core_loss_W", "Kw", "Ve_cm3", "Ipk_A", "surface_cm2",
-                                      "core_rise_K"};
+                                      "core_rise_K", "copper_loss_W", "total_loss_W", "loss_share",
+                                      "wound_rise_K", "winding_temp_C", "hand_fill"};
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const JsonValue& j = candidates[i];
     const picker::Candidate& c = expected.candidates[i];
@@ -90,12 +98,16 @@ TEST(RankCommand, JsonHoldsTheCountsAndEveryFeasibleCandidateInOrder) {
     const std::pair<const char*, double> numbers[] = {
         {"N1", c.N1},       {"L1_uH", c.L1},         {"mu_eff", c.mu},  {"mu_ratio", c.muRatio},
         {"Bpk_T", c.Bpk},   {"core_loss_W", c.coreLoss}, {"Kw", c.Kw},  {"Ve_cm3", c.Ve},
-        {"Ipk_A", c.Ipk},   {"surface_cm2", c.surface},  {"core_rise_K", c.rise}};
+        {"Ipk_A", c.Ipk},   {"surface_cm2", c.surface},  {"core_rise_K", c.rise},
+        {"copper_loss_W", c.copperLoss}, {"total_loss_W", c.totalLoss}, {"loss_share", c.lossShare},
+        {"wound_rise_K", c.woundRise},   {"winding_temp_C", c.windingTemp}, {"hand_fill", c.handFill}};
     for (const auto& [key, value] : numbers) EXPECT_EQ(NumberOf(j.Member(key)), value) << i << " " << key;
   }
-  // The first by volume: D 23,70 in 60u Kool Mu, 56.7 mm x 33.2 mm2 = 1.88244 cm3.
+  // The first by volume: D 23,70, 56.7 mm x 33.2 mm2 = 1.88244 cm3, in 75u
+  // Kool Mu (wound rise 38.4 K, 4.3 % of the output); in 60u, with less core
+  // loss, its wound core rises 44.1 K.
   EXPECT_EQ(candidates[0].Member("core").text, "D 23,70");
-  EXPECT_EQ(candidates[0].Member("material").text, "60u Kool Mu Magnetics");
+  EXPECT_EQ(candidates[0].Member("material").text, "75u Kool Mu Magnetics");
   EXPECT_NEAR(NumberOf(candidates[0].Member("Ve_cm3")), 1.88244, 1e-12);
 }
 
@@ -111,8 +123,14 @@ TEST(RankCommand, OptionsReachTheSweep) {
   fill.key = picker::RankKey::Fill;
   fill.maxStack = 1;
   fill.maxRise = 12.5;
+  picker::PickerSettings total;
+  total.key = picker::RankKey::Total;
+  total.analysis.ambient = -10;
+  total.analysis.fillLimit = 0.3;
+  total.analysis.lossBudget = 0.025;
   const Case cases[] = {
       {{"--sort", "loss"}, loss, {}},
+      {{"--sort=total", "--ambient", "-10", "--fill-limit=0,3", "--loss-budget", "2.5"}, total, {}},
       {{"--sort=fill", "--stacks=1", "--max-rise", "12,5"}, fill, {}},
       {{"--auto", "--use-diameters"}, {}, {true, true}},
   };
@@ -129,6 +147,7 @@ TEST(RankCommand, OptionsReachTheSweep) {
     for (std::size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].Member("core").text, expected.candidates[i].core) << c.options[0] << " " << i;
       EXPECT_EQ(NumberOf(got[i].Member("core_loss_W")), expected.candidates[i].coreLoss);
+      EXPECT_EQ(NumberOf(got[i].Member("total_loss_W")), expected.candidates[i].totalLoss);
     }
   }
 }
@@ -301,7 +320,12 @@ TEST_F(RankFiles, WrongArgumentsAndUnreadableFilesFailWithAReason) {
       {{"--max-rise", "-5", kExample}, "Параметру --max-rise нужно положительное число (перегрев, К): -5"},
       {{"--max-rise", "inf", kExample}, "Параметру --max-rise нужно положительное число (перегрев, К): inf"},
       {{"--max-rise", "40K", kExample}, "Параметру --max-rise нужно положительное число (перегрев, К): 40K"},
-      {{"--sort", "size", kExample}, "Неизвестный порядок сортировки: size (допустимы volume, loss, fill)"},
+      {{"--sort", "size", kExample}, "Неизвестный порядок сортировки: size (допустимы volume, loss, fill, total)"},
+      // The analysis's settings are refused in its words before any sweep.
+      {{"--ambient", "250", kExample}, RefusalText(analysis::AnalysisReason::Ambient)},
+      {{"--fill-limit", "1.5", kExample}, RefusalText(analysis::AnalysisReason::FillLimit)},
+      {{"--loss-budget", "60", kExample}, RefusalText(analysis::AnalysisReason::LossBudget)},
+      {{"--loss-budget", "0.05", kExample}, RefusalText(analysis::AnalysisReason::LossBudget)},
       {{"--top", "0", kExample}, "Параметру --top нужно целое число не меньше 1: 0"},
       {{"--top", "-1", kExample}, "Параметру --top нужно целое число не меньше 1: -1"},
       {{kExample, "--top"}, "Параметру --top нужно число"},

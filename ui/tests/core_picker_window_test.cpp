@@ -153,18 +153,21 @@ class CorePickerWindowTest : public QObject {
     ExpectSameRanking(picker, EngineRanking(*s.window));
 
     // The example: 65 x 15 x 3 candidates; the smallest that carries it is
-    // D 23,70 in 60u Kool Mu, 56.7 mm x 33.2 mm2 = 1.882 cm3.
+    // D 23,70 in 75u Kool Mu, 56.7 mm x 33.2 mm2 = 1.882 cm3 (in 60u its
+    // wound core rises 44.1 K).
     const QString status = Child<QLabel>(picker, "statusLabel")->text();
     QVERIFY2(status.startsWith(QStringLiteral("Проверено 2925 вариантов, подходят %1.\nОтклонено: расчет прерван - ")
                                    .arg(picker->counts().feasible)),
              qPrintable(status));
     QCOMPARE(Shown(picker, 0).core, std::string("D 23,70"));
     QCOMPARE(Proxy(picker)->index(0, CandidateTableModel::kMaterialColumn).data().toString(),
-             QStringLiteral("60u Kool Mu Magnetics"));
+             QStringLiteral("75u Kool Mu Magnetics"));
     const int veColumn = CandidateTableModel::kFirstNumberColumn + 8;
     QCOMPARE(Proxy(picker)->headerData(veColumn, Qt::Horizontal).toString(), QStringLiteral("Ve,\nсм³"));
     QCOMPARE(Proxy(picker)->index(0, veColumn).data().toString(), QStringLiteral("1.882"));
     QVERIFY(!Child<QPushButton>(picker, "applyButton")->isEnabled());  // nothing chosen yet
+    // Six filters and the materials beside them fit a 1366 x 768 screen.
+    QVERIFY(picker->minimumSizeHint().width() <= 1366 && picker->minimumSizeHint().height() <= 768);
 
     // The command again brings up the same window.
     QCOMPARE(OpenPicker(*s.window), picker);
@@ -205,7 +208,9 @@ class CorePickerWindowTest : public QObject {
     int keptRow = -1;
     for (int r = 0; r < Proxy(picker)->rowCount() && keptRow < 0; ++r) {
       const Candidate& c = Shown(picker, r);
-      if (c.stack == 1 && c.material != 8 && c.rise <= 20 && c.Kw <= 0.2) keptRow = r;
+      if (c.stack == 1 && c.material != 8 && c.woundRise <= 20 && c.Kw <= 0.2 && c.handFill <= 0.2 &&
+          c.lossShare <= 0.04)
+        keptRow = r;
     }
     QVERIFY(keptRow >= 0);
     const Candidate kept = Shown(picker, keptRow);
@@ -238,8 +243,27 @@ class CorePickerWindowTest : public QObject {
     for (const Candidate& c : Model(picker)->candidates()) {
       QCOMPARE(c.stack, 1);
       QVERIFY(c.material != 8);
-      QVERIFY(c.rise <= 20 && c.Kw <= 0.2);
+      QVERIFY(c.woundRise <= 20 && c.Kw <= 0.2);
     }
+
+    // The analysis's limits: the hole's fill and the loss budget.
+    Child<QDoubleSpinBox>(picker, "handFillSpinBox")->setValue(0.2);
+    Child<QDoubleSpinBox>(picker, "lossBudgetSpinBox")->setValue(4);
+    settings.analysis.fillLimit = 0.2;
+    settings.analysis.lossBudget = 0.04;
+    const Ranking tighter = EngineRanking(*s.window, settings);
+    QVERIFY(tighter.counts.wind > 0 && tighter.counts.loss > 0);
+    QTRY_VERIFY(!Child<QTimer>(picker, "rerunTimer")->isActive());
+    ExpectSameRanking(picker, tighter);
+    QCOMPARE(chosen(), std::optional(kept));
+    for (const Candidate& c : Model(picker)->candidates()) QVERIFY(c.handFill <= 0.2 && c.lossShare <= 0.04);
+
+    // The ambient moves every wound core's numbers.
+    Child<QDoubleSpinBox>(picker, "ambientSpinBox")->setValue(60);
+    settings.analysis.ambient = 60;
+    const Ranking warmer = EngineRanking(*s.window, settings);
+    QTRY_VERIFY(!Child<QTimer>(picker, "rerunTimer")->isActive());
+    ExpectSameRanking(picker, warmer);
   }
 
   void followsTheMainWindowsDesign() {

@@ -140,8 +140,23 @@ class WindingWindowTest : public QObject {
     QCOMPARE(Label(w, "temperatureValue")->text(), QStringLiteral("64.9"));
     QCOMPARE(Label(w, "holeValue")->property("value").toDouble(), a.hole);
     QCOMPARE(Label(w, "copperLossValue")->property("value").toDouble(), a.thermal->copperLoss);
+    // The two fills by their names, and the loss against the output: the
+    // example loses (0.4452 + 1.1678) W of its 48.28 W, 3.3 %, over 0.6 of the
+    // 5 % budget: amber.
+    QCOMPARE(Label(w, "kwValue")->property("value").toDouble(), a.Kw);
+    QCOMPARE(Label(w, "kwValue")->text(), QStringLiteral("0.195 (предел 0.305)"));
+    QCOMPARE(Label(w, "fillValue")->text(), QStringLiteral("0.233 (предел 0.40)"));
+    QCOMPARE(Label(w, "outputPowerValue")->property("value").toDouble(), a.outputPower);
+    QCOMPARE(Label(w, "totalLossValue")->property("value").toDouble(), a.loss->total);
+    QCOMPARE(Label(w, "lossShareValue")->text(), QStringLiteral("3.3 (бюджет 5 %)"));
     QCOMPARE(Label(w, "verdictLabel")->text(), QString::fromStdString(VerdictMessage(a)));
+    QVERIFY(Label(w, "verdictLabel")->text().startsWith(QStringLiteral("Потери в магнитном элементе 3.3 % выходной мощности")));
+    QCOMPARE(Label(w, "verdictLabel")->property("verdict").toInt(), static_cast<int>(Verdict::Caution));
+    // A 10 % budget leaves nothing to look at.
+    Input(w, "lossBudgetSpinBox")->setValue(10);
     QCOMPARE(Label(w, "verdictLabel")->property("verdict").toInt(), static_cast<int>(Verdict::Good));
+    QCOMPARE(Label(w, "verdictLabel")->text(),
+             QString::fromStdString(VerdictMessage(EngineAnalysis(*main_, {40, 0.08, 0.4, 0.1}))));
     QVERIFY(w->findChild<RingView*>());
 
     // The command again raises the same window.
@@ -177,6 +192,8 @@ class WindingWindowTest : public QObject {
     QTest::newRow("tolerance of 100 %") << "toleranceSpinBox" << 100.0 << static_cast<int>(AnalysisReason::Tolerance);
     QTest::newRow("no fill") << "fillLimitSpinBox" << 0.0 << static_cast<int>(AnalysisReason::FillLimit);
     QTest::newRow("fill over 1") << "fillLimitSpinBox" << 1.5 << static_cast<int>(AnalysisReason::FillLimit);
+    QTest::newRow("no budget") << "lossBudgetSpinBox" << 0.0 << static_cast<int>(AnalysisReason::LossBudget);
+    QTest::newRow("budget over 50 %") << "lossBudgetSpinBox" << 50.5 << static_cast<int>(AnalysisReason::LossBudget);
   }
   void refusesSettingsOutOfRange() {
     QFETCH(QString, input);
@@ -195,6 +212,15 @@ class WindingWindowTest : public QObject {
     box->setValue(before);
     QVERIFY(!ShowsMessage(w));
     QVERIFY(w->analysis().has_value());
+  }
+
+  // Four settings in a row and the longer totals still leave the window
+  // within a 1366 x 768 screen.
+  void fitsASmallScreen() {
+    WindingWindow* w = Open();
+    const QSize least = w->minimumSizeHint();
+    QVERIFY2(least.width() <= 1366 && least.height() <= 768,
+             qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
   }
 
   void followsTheMainWindow() {
