@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
@@ -17,6 +18,7 @@
 #include "ui/design_session.h"
 #include "ui/qt_text.h"
 #include "ui/ring_view.h"
+#include "ui/tool_window_frame.h"
 #include "ui/tool_windows.h"
 #include "ui/winding_models.h"
 
@@ -226,7 +228,11 @@ void WindingWindow::BuildWindow() {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(settingsBox);
   layout->addWidget(pages_, 1);
-  resize(1200, 680);
+  auto* commands = new QHBoxLayout;
+  commands->addStretch(1);
+  commands->addWidget(MakeCloseButton(*this));
+  layout->addLayout(commands);
+  FrameToolWindow(*this, QSize(1200, 680));
 }
 
 analysis::AnalysisSettings WindingWindow::settings() const {
@@ -290,9 +296,7 @@ void WindingWindow::ShowAnalysis(const analysis::Analysis& a) {
 void OpenWindingAnalysis(DesignSession& session) {
   auto* window = session.home()->findChild<WindingWindow*>(QString(), Qt::FindDirectChildrenOnly);
   if (!window) window = new WindingWindow(session);
-  window->show();
-  window->raise();
-  window->activateWindow();
+  PresentToolWindow(*window);
 }
 
 }  // namespace quenmar::ui
