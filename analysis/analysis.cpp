@@ -42,6 +42,17 @@ common::Status<AnalysisReason> CheckRing(const calc::CoreDimensions& core) {
   return {};
 }
 
+std::optional<double> Analysis::WoundLength(std::size_t w) const {
+  if (misfit && w >= *misfit) return std::nullopt;
+  return windings[w].build.length;
+}
+
+double Analysis::PlacedTurns(std::size_t w) const {
+  double turns = 0;
+  for (const Layer& l : windings[w].build.layers) turns += l.turns;
+  return turns;
+}
+
 common::Result<Analysis, AnalysisReason> Analyze(const calc::DesignInputs& inputs, const calc::DesignResult& r,
                                          const AnalysisSettings& settings) {
   if (common::Status<AnalysisReason> s = CheckSettings(settings); !s) return s.failure();

@@ -233,7 +233,7 @@ void ShowRollOff(QChart& chart, const curves::RollOffCurve& c, const QString& ma
   ClearChart(chart);
   chart.setTitle(QStringLiteral("Спад проницаемости: %1").arg(material));
   auto* x = LogAxis(QStringLiteral("Напряженность поля H, А/м"), c.hMin, c.hMax);
-  auto* y = LinearAxis(QStringLiteral("µ / µнач"), 0, kRollOffTop);
+  auto* y = LinearAxis(QStringLiteral("μэфф/μн"), 0, kRollOffTop);
   AddAxes(chart, x, y);
 
   if (c.end) {

@@ -79,7 +79,7 @@ const std::array<Total, 9>& Totals() {
        [](const analysis::Analysis& a) {
          return QStringLiteral(" (предел %1)").arg(a.settings.fillLimit, 0, 'f', 2);
        }},
-      {"surfaceValue", "Поверхность, см2", 2, thermal(&analysis::ThermalResult::surface)},
+      {"surfaceValue", "Поверхность, см²", 2, thermal(&analysis::ThermalResult::surface)},
       {"coreLossValue", "Потери в сердечнике, Вт", kSignificant, [](const analysis::Analysis& a) { return a.coreLoss; }},
       {"copperLossValue", "Потери в меди, Вт", kSignificant, thermal(&analysis::ThermalResult::copperLoss)},
       {"totalLossValue", "Потери всего, Вт", kSignificant,
@@ -244,10 +244,20 @@ void WindingWindow::Refresh() {
   if (!outcome.solution.ok()) {
     QStringList messages;
     for (const std::string& m : outcome.messages) messages << ToQString(m);
-    ShowMessageInstead(messages.isEmpty()
-                           ? QStringLiteral("Расчет трансформатора не выполнен: нажмите «Рассчитать!» "
-                                            "в главном окне.")
-                           : QStringLiteral("Расчет трансформатора прерван:\n\n") + messages.join('\n'));
+    // With no ring in the library there is nothing to wind on: say so before
+    // the run's own complaint about a ring of no size.
+    const QString noCore = session_.library().Cores().empty()
+                               ? QStringLiteral("В базе колец нет ни одного сердечника, и кольцо в главном окне не "
+                                                "выбрано. Добавьте кольцо в базу (файл BaseRingCores.txt) или "
+                                                "введите его размеры в главном окне, затем нажмите «Рассчитать!».")
+                               : QString();
+    if (!noCore.isEmpty())
+      ShowMessageInstead(noCore);
+    else
+      ShowMessageInstead(messages.isEmpty()
+                             ? QStringLiteral("Расчет трансформатора не выполнен: нажмите «Рассчитать!» "
+                                              "в главном окне.")
+                             : QStringLiteral("Расчет трансформатора прерван:\n\n") + messages.join('\n'));
     return;
   }
   const auto analysis = analysis::Analyze(outcome.inputs, outcome.solution.result(), settings());

@@ -191,6 +191,11 @@ class CorePickerWindowTest : public QObject {
     }
     ClickHeader(table, kN1Column);  // again: the other way round
     QVERIFY(Shown(picker, 0).N1 >= Shown(picker, rows - 1).N1);
+    // Core names as a reader orders them: the numbers by value, so that
+    // D 4,19 ... D 10,29 rise through the list (text order puts D 10,29 first).
+    ClickHeader(table, CandidateTableModel::kCoreColumn);
+    for (int r = 1; r < rows; ++r)
+      QVERIFY2(!NaturalLess(Shown(picker, r).core, Shown(picker, r - 1).core), Shown(picker, r).core.c_str());
     ClickHeader(table, CandidateTableModel::kRankColumn);
     QCOMPARE(Shown(picker, 0), Model(picker)->candidate(0));
     QCOMPARE(Proxy(picker)->index(rows - 1, 0).data().toInt(), rows);

@@ -150,6 +150,23 @@ class WindingWindowTest : public QObject {
     QVERIFY(log_->seen().isEmpty());
   }
 
+  // With an empty library the window says so and what to do, not "press
+  // Рассчитать!" that only leads to a complaint about the ring's size.
+  void emptyLibraryIsNamedAsTheCause() {
+    main_.reset();
+    folder_->write(QStringLiteral("BaseRingCores.txt"), QByteArray());
+    main_ = StartMainWindow();
+    log_->clear();
+    WindingWindow* w = Open();
+    QVERIFY(ShowsMessage(w));
+    const QString text = Label(w, "messageLabel")->text();
+    QVERIFY2(text.contains(QStringLiteral("В базе колец нет ни одного сердечника")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("BaseRingCores.txt")));
+    main_->OnCalculate();  // the run's own complaint goes to the main window's box; the cause stays here
+    QVERIFY(Label(w, "messageLabel")->text().contains(QStringLiteral("В базе колец нет ни одного сердечника")));
+    log_->clear();
+  }
+
   void settingsChangeTheResults() {
     WindingWindow* w = Open();
     Input(w, "ambientSpinBox")->setValue(85);
