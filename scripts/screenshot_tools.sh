@@ -26,8 +26,17 @@ shoot() {  # name width height scale
 
 shoot 1366x768 1366 768 1
 shoot 1920x1080-scale1.5 1920 1080 1.5
-# The saved drawing as an SVG renderer shows it, next to the saved PNG.
+# The saved drawing as an SVG renderer shows it, next to the saved PNG; the
+# drawings themselves (some 400 kB each) stay in the build folder, and the
+# pictures in docs/ keep 256 colours.
+mkdir -p "$build/tool-screenshots"
 for name in 1366x768 1920x1080-scale1.5; do
-  rsvg-convert "$root/docs/tools-$name.charts.svg" -o "$root/docs/tools-$name.charts-svg-rendered.png"
+  mv "$root/docs/tools-$name.charts.svg" "$build/tool-screenshots/"
+  rsvg-convert "$build/tool-screenshots/tools-$name.charts.svg" -o "$root/docs/tools-$name.charts-svg-rendered.png"
+  for png in "$root/docs/tools-$name.charts.png" "$root/docs/tools-$name.charts-svg-rendered.png"; do
+    convert "$png" -colors 256 "PNG8:$png"
+  done
 done
+# One pair is enough to compare: the 1366x768 one.
+mv "$root"/docs/tools-1920x1080-scale1.5.charts*.png "$build/tool-screenshots/"
 ls -l "$root"/docs/tools-*

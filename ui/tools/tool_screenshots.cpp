@@ -89,7 +89,10 @@ int main(int argc, char** argv) {
       ++failed;
       continue;
     }
-    std::printf("%s\n", qPrintable(path));
+    const QRect f = window->frameGeometry(), g = window->geometry(), h = main.frameGeometry();
+    std::printf("%s: frame %d,%d %dx%d, inner %d,%d %dx%d; main window frame %d,%d %dx%d\n", qPrintable(path), f.x(),
+                f.y(), f.width(), f.height(), g.x(), g.y(), g.width(), g.height(), h.x(), h.y(), h.width(),
+                h.height());
     if (auto* plots = qobject_cast<PlotsWindow*>(window)) {
       for (const char* ext : {".charts.png", ".charts.svg"}) {
         const QString out = prefix + ext;
