@@ -86,6 +86,9 @@ PlotView::PlotView(QWidget* parent) : QChartView(parent) {
   setRubberBand(QChartView::RectangleRubberBand);
   setMouseTracking(true);
   viewport()->setMouseTracking(true);
+  // Mouse only: Tab passes the charts by and goes on to the window's controls.
+  setFocusPolicy(Qt::NoFocus);
+  viewport()->setFocusPolicy(Qt::NoFocus);
 }
 
 void PlotView::resetZoom() { chart()->zoomReset(); }

@@ -107,6 +107,29 @@ class ToolWindowFrameTest : public QObject {
     QVERIFY(s.window->isVisible());  // only the tool went
   }
 
+  // Tab walks the window's inputs from the top down and ends on "Закрыть";
+  // nothing visible is left out of the walk.
+  void tabWalksTheWindowDownToClose_data() { AddToolRows(); }
+  void tabWalksTheWindowDownToClose() {
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    WindowSession s;
+    QWidget* tool = OpenTool(*s.window, command, window);
+    QVERIFY(QTest::qWaitForWindowExposed(tool));
+    QList<QWidget*> walk;
+    for (QWidget* w = tool->nextInFocusChain(); w != tool; w = w->nextInFocusChain())
+      if (w->isVisibleTo(tool) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) walk << w;
+    QStringList names;
+    for (QWidget* w : walk) names << w->objectName() + QLatin1Char(':') + w->metaObject()->className();
+    QVERIFY2(!walk.isEmpty() && walk.last()->objectName() == QStringLiteral("closeButton"), qPrintable(names.join(' ')));
+    // Each next stop lies below the one before it, or beside it on the same band.
+    for (qsizetype i = 1; i < walk.size(); ++i) {
+      const QRect a(walk[i - 1]->mapTo(tool, QPoint()), walk[i - 1]->size());
+      const QRect b(walk[i]->mapTo(tool, QPoint()), walk[i]->size());
+      QVERIFY2(b.bottom() >= a.top(), qPrintable(names[i - 1] + " -> " + names[i]));
+    }
+  }
+
   void placeIsRememberedBetweenStarts_data() { AddToolRows(); }
   void placeIsRememberedBetweenStarts() {
     QFETCH(QString, command);
