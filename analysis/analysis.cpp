@@ -53,6 +53,17 @@ double LossShare(double loss, double outputPower) {
   return loss / outputPower;
 }
 
+std::optional<double> Analysis::WoundLength(std::size_t w) const {
+  if (misfit && w >= *misfit) return std::nullopt;
+  return windings[w].build.length;
+}
+
+double Analysis::PlacedTurns(std::size_t w) const {
+  double turns = 0;
+  for (const Layer& l : windings[w].build.layers) turns += l.turns;
+  return turns;
+}
+
 common::Result<Analysis, AnalysisReason> Analyze(const calc::DesignInputs& inputs, const calc::DesignResult& r,
                                          const AnalysisSettings& settings) {
   common::Result<Analysis, AnalysisReason> a = WindAndHeat(inputs, r, settings);

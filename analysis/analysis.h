@@ -95,6 +95,12 @@ struct Analysis {
   std::array<ToleranceCorner, kCornerCount> corners;  // at 1 - t, 1, 1 + t
 
   bool fits() const { return !misfit.has_value(); }
+  // The wire of winding w [mm], when it is wound whole: none for the winding
+  // that does not fit (its length would be of the turns placed only) and for
+  // those after it (not wound at all).
+  std::optional<double> WoundLength(std::size_t w) const;
+  // The turns of winding w that lie on the ring.
+  double PlacedTurns(std::size_t w) const;
 };
 
 // The analysis of result, solved from inputs. Refuses settings out of range

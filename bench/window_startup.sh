@@ -1,7 +1,8 @@
 #!/bin/bash
 # Time from launch until the main window is mapped, and the resident memory
 # once it idles, for the program and for a bare window built the same way
-# (bare_window.cpp: same builder and controls, no engine). Needs Xvfb,
+# (bare_window.cpp: same builder and controls, no engine) and for the least
+# Qt window there is (label_dialog.cpp: a dialog with one label). Needs Xvfb,
 # xdotool and a build tree with the quenmar target.
 #
 #   bench/window_startup.sh BUILD_DIR [RUNS]
@@ -21,6 +22,8 @@ moc_flags=$(pkg-config --cflags Qt6Widgets)
 g++ -std=c++20 -O2 -fPIC -I"$src" $moc_flags "$src/bench/bare_window.cpp" \
   "$src/ui/dialog_layout.cpp" "$src/ui/main_window_layout.cpp" \
   -o "$work/bare_window" $(pkg-config --libs Qt6Widgets)
+g++ -std=c++20 -O2 -fPIC $moc_flags "$src/bench/label_dialog.cpp" -o "$work/label_dialog" \
+  $(pkg-config --libs Qt6Widgets)
 cp "$src/data/BaseRingCores.txt" "$work/"
 
 measure() {  # program -> "milliseconds kilobytes"
@@ -53,9 +56,10 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 # Runs alternate between the two programs so that both see the same load.
 declare -A times mems
 for _ in $(seq "$runs"); do
-  for name in quenmar bare; do
+  for name in quenmar bare label; do
     program="$build/ui/quenmar"
     [ "$name" = bare ] && program="$work/bare_window"
+    [ "$name" = label ] && program="$work/label_dialog"
     # A run whose display went away under it is run again, up to three times.
     for try in 1 2 3; do
       if result=$(measure "$program"); then break; fi
@@ -66,8 +70,13 @@ for _ in $(seq "$runs"); do
     mems[$name]+="$m "
   done
 done
-for name in quenmar bare; do
+for name in quenmar bare label; do
   printf '%-8s shown after %5s ms, idle RSS %6s kB (medians of %s runs)\n' "$name" \
     "$(tr ' ' '\n' <<<"${times[$name]}" | grep . | median)" \
     "$(tr ' ' '\n' <<<"${mems[$name]}" | grep . | median)" "$runs"
 done
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+median_of() { tr ' ' '\n' <<<"$1" | grep . | median; }
+printf 'quenmar / label: shown %s x, idle RSS %s x\n' \
+  "$(ratio "$(median_of "${times[quenmar]}")" "$(median_of "${times[label]}")")" \
+  "$(ratio "$(median_of "${mems[quenmar]}")" "$(median_of "${mems[label]}")")"

@@ -46,7 +46,9 @@ std::string PointsJson(const analysis::ToleranceCorner& c, const std::function<d
       .Close();
 }
 
-std::string WindingJson(const analysis::WindingAnalysis& w) {
+std::string WindingJson(const analysis::Analysis& a, std::size_t index) {
+  const analysis::WindingAnalysis& w = a.windings[index];
+  const std::optional<double> length = a.WoundLength(index);
   std::string layers = "[";
   for (std::size_t l = 0; l < w.build.layers.size(); ++l) {
     const analysis::Layer& layer = w.build.layers[l];
@@ -68,7 +70,7 @@ std::string WindingJson(const analysis::WindingAnalysis& w) {
       .Add("strands", JsonNumber(w.wire.strands))
       .Add("d_ins_mm", JsonNumber(w.build.insulated))
       .Add("layers", layers)
-      .Add("length_m", JsonNumber(w.build.length / 1000))
+      .Add("length_m", length ? JsonNumber(*length / 1000) : "null")
       .Add("Rdc_ohm", copper(&analysis::WindingCopper::Rdc))
       .Add("FR", copper(&analysis::WindingCopper::FR))
       .Add("Irms_A", JsonNumber(w.Irms))
@@ -185,7 +187,8 @@ void AppendWindings(std::string& out, const analysis::Analysis& a) {
     const analysis::WindingAnalysis& wa = a.windings[w];
     const bool misfit = a.misfit == w;
     t.Row({analysis::WindingName(wa.row), Fixed(wa.N, 0), WireText(wa.wire),
-           Fixed(wa.build.insulated, 3), LayersText(wa.build, misfit), Fixed(wa.build.length / 1000, 3),
+           Fixed(wa.build.insulated, 3), LayersText(wa.build, misfit),
+           a.WoundLength(w) ? Fixed(*a.WoundLength(w) / 1000, 3) : "—",
            wa.copper ? Significant(wa.copper->Rdc) : "—", wa.copper ? Fixed(wa.copper->FR, 2) : "—",
            Significant(wa.Irms), Significant(wa.Idc), wa.copper ? Significant(wa.copper->Pcu) : "—"});
   }
@@ -258,7 +261,9 @@ std::string FormatAnalysisJson(const analysis::Analysis& a) {
   };
   member("fits", JsonBool(a.fits()));
   member("misfit", a.misfit ? JsonString(analysis::WindingKey(a.windings[*a.misfit].row)) : "null");
-  member("windings", JsonList(a.windings, WindingJson));
+  member("windings", JsonList(a.windings, [&a](const analysis::WindingAnalysis& w) {
+           return WindingJson(a, static_cast<std::size_t>(&w - a.windings.data()));
+         }));
   member("build_mm", JsonNumber(a.build));
   member("hole_mm", JsonNumber(a.hole));
   member("Kw", JsonNumber(a.Kw));

@@ -118,6 +118,8 @@ int RunClampCommand(std::span<const std::string> args, std::ostream& out, std::o
 }  // namespace
 
 int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && args.front() == "--version")
+    return Print(out, err, std::string(kProgramName) + " " + QUENMAR_VERSION + "\n", kCliDone);
   if (!args.empty() && args.front() == "clamp") return RunClampCommand(args.subspan(1), out, err);
   for (const Command& c : kCommands)
     if (!args.empty() && args.front() == c.name) return c.run(args.subspan(1), out, err);

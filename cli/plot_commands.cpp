@@ -42,6 +42,7 @@ enum class PlotCommand { Waveforms, Curves };
 struct PlotOptions : ProjectArguments {
   calc::SupplyPoint point = calc::SupplyPoint::Min;
   std::size_t samples = kDefaultSamples;
+  bool corners = false;  // the exact corner times merged into the samples
   CurveChoice curve = CurveChoice::Both;
 };
 
@@ -81,6 +82,7 @@ std::variant<PlotOptions, std::string> ParsePlotArguments(PlotCommand command,
                      return "Число отсчетов --samples должно быть целым числом от 2 до " +
                             std::to_string(kMaxSamples) + ": " + std::string(value);
                    }});
+    own.push_back(FlagOption("--corners", options.corners));
   } else {
     own.push_back(WordOption("--curve", kCurves, options.curve));
   }
@@ -119,7 +121,8 @@ int PrintWaveforms(const PlotOptions& options, const SolvedRun& solved, std::ost
                    std::ostream& err) {
   const auto w = curves::MakeWaveforms(solved.inputs(), solved.result(), options.point);
   if (!w) return Tell(err, Message(w.failure()), kCliStopped);
-  return Print(out, err, FormatWaveformsCsv(*w, curves::SampleWaveforms(*w, options.samples)), kCliDone);
+  return Print(out, err, FormatWaveformsCsv(*w, options.corners ? curves::SampleWaveformsWithCorners(*w, options.samples)
+                                                           : curves::SampleWaveforms(*w, options.samples)), kCliDone);
 }
 
 int PrintCurves(const PlotOptions& options, const SolvedRun& solved, std::ostream& out,
@@ -155,11 +158,13 @@ int RunWaveformsCommand(std::span<const std::string> args, std::ostream& out, st
 
 std::string WaveformsUsage() {
   return "               quenmar-cli waveforms [--lib ФАЙЛ] [--auto] [--use-diameters]\n"
-         "                           [--point min|nom|max] [--samples N] ПРОЕКТ\n"
+         "                           [--point min|nom|max] [--samples N] [--corners] ПРОЕКТ\n"
          "Команда waveforms выполняет расчет проекта и выводит в формате CSV токи обмоток\n"
          "и индукцию за один период (t_us,i1_A,i21_A,...,B_T): N равноотстоящих отсчетов\n"
          "(--samples, по умолчанию 1000, от 2 до 1000000) при минимальном (min, по умолчанию),\n"
-         "номинальном (nom) или максимальном (max) напряжении питания (--point).\n";
+         "номинальном (nom) или максимальном (max) напряжении питания (--point). С --corners\n"
+         "к отсчетам добавляются точные моменты изломов (в момент скачка две строки: значения\n"
+         "до и после него), так что наибольшее значение в столбце равно пику расчета.\n";
 }
 
 int RunCurvesCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {

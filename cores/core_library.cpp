@@ -251,6 +251,45 @@ std::vector<std::string> SortedNames(std::vector<std::string> names) {
   return names;
 }
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The run of digits, or of anything else, that begins at i.
+std::string_view RunAt(std::string_view s, std::size_t i) {
+  const bool digits = IsDigit(s[i]);
+  std::size_t end = i;
+  while (end < s.size() && IsDigit(s[end]) == digits) ++end;
+  return s.substr(i, end - i);
+}
+
+// Two runs of digits by value: without leading zeros the shorter is smaller.
+int CompareNumbers(std::string_view a, std::string_view b) {
+  a.remove_prefix(std::min(a.find_first_not_of('0'), a.size()));
+  b.remove_prefix(std::min(b.find_first_not_of('0'), b.size()));
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+bool NaturalLess(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const std::string_view x = RunAt(a, i), y = RunAt(b, j);
+    if (IsDigit(x.front()) && IsDigit(y.front())) {
+      if (const int c = CompareNumbers(x, y); c != 0) return c < 0;
+    } else {
+      if (common::LessIgnoringCase(x, y)) return true;
+      if (common::LessIgnoringCase(y, x)) return false;
+    }
+    i += x.size();
+    j += y.size();
+  }
+  if ((i < a.size()) != (j < b.size())) return j < b.size();  // a prefix first
+  return common::LessIgnoringCase(a, b);
+}
+
 int SavedCoreIndex(const std::vector<std::string>& sortedNames, std::string_view name) {
   for (std::size_t i = 0; i < sortedNames.size(); ++i)
     if (common::StartsWithIgnoringCase(sortedNames[i], name)) return static_cast<int>(i);

@@ -123,6 +123,9 @@ common::Status<LibraryError> CheckNewCoreData(const CoreRecord& core);
 
 // Names sorted as the core list shows them (case-insensitive, Cyrillic included).
 std::vector<std::string> SortedNames(std::vector<std::string> names);
+// Names as a reader orders them: runs of digits by their value ("D 23,70"
+// before "D 103,00"), the rest as SortedNames does.
+bool NaturalLess(std::string_view a, std::string_view b);
 // Index in the sorted list of the first name that begins with name (ignoring
 // case), else 6 (the seventh entry); -1 when the list is too short for that.
 int SavedCoreIndex(const std::vector<std::string>& sortedNames, std::string_view name);

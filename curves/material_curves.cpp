@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/flyback.h"
+
 namespace quenmar::curves {
 namespace {
 
@@ -97,11 +99,16 @@ LossCurve MakeLossCurve(calc::LossFormula formula, const calc::MaterialEntry& m,
   return c;
 }
 
-std::optional<DesignCurves> MakeDesignCurves(const calc::DesignInputs& in, const calc::DesignResult& r) {
+std::optional<DesignCurves> MakeDesignCurves(const calc::DesignInputs& in, const calc::DesignResult& r,
+                                             calc::SupplyPoint point) {
   if (!in.material) return std::nullopt;
-  return DesignCurves{
-      MakeRollOffCurve(*in.material, CurvePoint{r.H, r.muRatio}),
-      MakeLossCurve(in.lossFormula, *in.material, in.frequency, CurvePoint{r.Bac, r.lossDensity})};
+  CurvePoint loss{r.Bac, r.lossDensity};
+  if (point != calc::SupplyPoint::Min) {
+    loss.x = calc::FluxSwingAmplitude(r.L1, r.At(point).deltaI, r.N1, r.aeEff);
+    loss.y = calc::CoreLossDensity(in.lossFormula, *in.material, loss.x, in.frequency);
+  }
+  return DesignCurves{MakeRollOffCurve(*in.material, CurvePoint{r.H, r.muRatio}),
+                      MakeLossCurve(in.lossFormula, *in.material, in.frequency, loss)};
 }
 
 }  // namespace quenmar::curves

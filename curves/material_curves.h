@@ -58,12 +58,14 @@ LossCurve MakeLossCurve(calc::LossFormula formula, const calc::MaterialEntry& m,
                         std::size_t samples = kCurveSamples);
 
 // Both curves of a solved design, with its operating points: (H, mu_eff /
-// mu_initial) on the roll-off, (Bac, Pv) on the loss curve. Nothing when the
-// inputs name no material.
+// mu_initial) on the roll-off, (Bac, Pv) at the given supply point on the
+// loss curve (the run's own at the minimum). Nothing when the inputs name no
+// material.
 struct DesignCurves {
   RollOffCurve rollOff;
   LossCurve loss;
 };
-std::optional<DesignCurves> MakeDesignCurves(const calc::DesignInputs& in, const calc::DesignResult& r);
+std::optional<DesignCurves> MakeDesignCurves(const calc::DesignInputs& in, const calc::DesignResult& r,
+                                             calc::SupplyPoint point = calc::SupplyPoint::Min);
 
 }  // namespace quenmar::curves

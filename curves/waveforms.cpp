@@ -53,6 +53,29 @@ void SampleInto(const Waveform& w, const std::vector<double>& times, std::vector
   }
 }
 
+// The value at t approached from earlier times: at a step, the value before it.
+double ValueBefore(const Waveform& w, double t) {
+  const auto& c = w.corners;
+  if (c.size() < 2) return w.ValueAt(t);
+  std::size_t piece = 0;  // the piece (c[piece].t, c[piece + 1].t] that holds t
+  while (piece + 2 < c.size() && c[piece + 1].t < t) ++piece;
+  return Interpolate(c[piece], c[piece + 1], t);
+}
+
+bool StepsAt(const Waveform& w, double t) {
+  for (std::size_t i = 1; i < w.corners.size(); ++i)
+    if (w.corners[i - 1].t == t && w.corners[i].t == t && w.corners[i - 1].value != w.corners[i].value) return true;
+  return false;
+}
+
+template <class Each>
+void ForEachWaveform(const DesignWaveforms& w, Each each) {
+  each(w.primary);
+  for (const auto& s : w.secondaries)
+    if (s) each(*s);
+  each(w.flux);
+}
+
 }  // namespace
 
 double Waveform::ValueAt(double t) const {
@@ -131,6 +154,50 @@ WaveformSamples SampleWaveforms(const DesignWaveforms& w, std::size_t n) {
   for (std::size_t row = 0; row < calc::kSecondaryCount; ++row)
     if (w.secondaries[row]) SampleInto(*w.secondaries[row], s.t, s.secondaries[row]);
   SampleInto(w.flux, s.t, s.flux);
+  return s;
+}
+
+WaveformSamples SampleWaveformsWithCorners(const DesignWaveforms& w, std::size_t n) {
+  struct Row {
+    double t;
+    bool before;  // the first of the two rows at a step
+  };
+  std::vector<Row> rows;
+  rows.reserve(n + 8);
+  for (std::size_t j = 0; j < n; ++j)
+    rows.push_back({w.period * static_cast<double>(j) / static_cast<double>(n), false});
+  std::vector<double> corners;
+  ForEachWaveform(w, [&](const Waveform& wave) {
+    for (const WaveCorner& c : wave.corners)
+      if (c.t > 0 && c.t < w.period) corners.push_back(c.t);
+  });
+  std::sort(corners.begin(), corners.end());
+  corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+  for (const double t : corners) {
+    bool step = false;
+    ForEachWaveform(w, [&](const Waveform& wave) { step = step || StepsAt(wave, t); });
+    if (step) rows.push_back({t, true});
+    rows.push_back({t, false});
+  }
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return a.t < b.t || (a.t == b.t && a.before && !b.before);
+  });
+  rows.erase(std::unique(rows.begin(), rows.end(),
+                         [](const Row& a, const Row& b) { return a.t == b.t && a.before == b.before; }),
+             rows.end());
+
+  WaveformSamples s;
+  const auto sample = [&rows](const Waveform& wave, std::vector<double>& out) {
+    out.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      out[i] = rows[i].before ? ValueBefore(wave, rows[i].t) : wave.ValueAt(rows[i].t);
+  };
+  s.t.resize(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) s.t[i] = rows[i].t;
+  sample(w.primary, s.primary);
+  for (std::size_t row = 0; row < calc::kSecondaryCount; ++row)
+    if (w.secondaries[row]) sample(*w.secondaries[row], s.secondaries[row]);
+  sample(w.flux, s.flux);
   return s;
 }
 

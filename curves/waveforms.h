@@ -72,5 +72,10 @@ struct WaveformSamples {
   std::vector<double> flux;
 };
 WaveformSamples SampleWaveforms(const DesignWaveforms& w, std::size_t n);
+// The same samples with every corner of the waveforms inside the period
+// merged in at its exact time, so that the samples' largest value is each
+// waveform's peak: at a step two rows of one time, the values just before it,
+// then just after it; a bend without a step is one row.
+WaveformSamples SampleWaveformsWithCorners(const DesignWaveforms& w, std::size_t n);
 
 }  // namespace quenmar::curves

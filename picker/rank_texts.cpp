@@ -1,5 +1,7 @@
 #include "picker/rank_texts.h"
 
+#include <algorithm>
+
 namespace quenmar::picker {
 namespace {
 
@@ -14,6 +16,24 @@ Plural PluralOf(std::size_t n) {
 }
 
 }  // namespace
+
+std::optional<NothingToCheck> WhyNothingToCheck(std::size_t cores, const PickerSettings& settings) {
+  if (cores == 0) return NothingToCheck::NoCores;
+  if (std::none_of(settings.materials.begin(), settings.materials.end(), [](bool tried) { return tried; }))
+    return NothingToCheck::NoMaterials;
+  return std::nullopt;
+}
+
+std::string_view NothingToCheckText(NothingToCheck why) {
+  switch (why) {
+    case NothingToCheck::NoCores:
+      return "Подбирать не из чего: в базе колец нет ни одного сердечника. "
+             "Добавьте кольца в базу (файл BaseRingCores.txt) и нажмите «Обновить».";
+    case NothingToCheck::NoMaterials:
+      return "Подбирать не из чего: не отмечен ни один материал. Отметьте материалы в списке «Материалы».";
+  }
+  return {};
+}
 
 std::string CheckedText(const RankCounts& n) {
   const Plural checked = PluralOf(n.evaluated);

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,12 @@ inline constexpr std::array<CandidateColumn, 18> kCandidateColumns{{
 // Titles of the two name columns before them.
 inline constexpr std::string_view kCoreColumnTitle = "Сердечник";
 inline constexpr std::string_view kMaterialColumnTitle = "Материал";
+
+// Why a sweep had nothing to check, when it had not: what the user sees in
+// place of "Проверено 0 вариантов", naming what to do.
+enum class NothingToCheck : std::uint8_t { NoCores, NoMaterials };
+std::optional<NothingToCheck> WhyNothingToCheck(std::size_t cores, const PickerSettings& settings);
+std::string_view NothingToCheckText(NothingToCheck why);
 
 // "Проверено N вариантов, подходят M" (the words agreeing with the numbers).
 std::string CheckedText(const RankCounts& counts);

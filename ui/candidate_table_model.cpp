@@ -1,8 +1,11 @@
 #include "ui/candidate_table_model.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 
 #include "picker/rank_texts.h"
+#include "cores/core_library.h"
 #include "ui/qt_text.h"
 
 namespace quenmar::ui {
@@ -30,6 +33,15 @@ QString Title(std::string_view title) {
 void CandidateTableModel::setCandidates(std::vector<picker::Candidate> candidates) {
   beginResetModel();
   candidates_ = std::move(candidates);
+  // The core column sorts as a reader would: D 23,70 before D 103,00.
+  std::vector<std::string_view> names;
+  for (const picker::Candidate& c : candidates_) names.push_back(c.core);
+  std::sort(names.begin(), names.end(), cores::NaturalLess);
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  nameOrder_.clear();
+  for (const picker::Candidate& c : candidates_)
+    nameOrder_.push_back(static_cast<std::size_t>(
+        std::lower_bound(names.begin(), names.end(), std::string_view(c.core), cores::NaturalLess) - names.begin()));
   endResetModel();
 }
 
@@ -61,7 +73,7 @@ QVariant CandidateTableModel::data(const QModelIndex& index, int role) const {
       return QString::number(NumberColumn(column).value(c), 'f', NumberColumn(column).decimals);
     case kSortRole:
       if (column == kRankColumn) return index.row();
-      if (column == kCoreColumn) return static_cast<qulonglong>(c.coreIndex);
+      if (column == kCoreColumn) return static_cast<qulonglong>(nameOrder_[static_cast<std::size_t>(index.row())]);
       if (column == kMaterialColumn) return static_cast<qulonglong>(c.material);
       return NumberColumn(column).value(c);
     case Qt::TextAlignmentRole:

@@ -38,6 +38,7 @@ class CandidateTableModel : public QAbstractTableModel {
 
  private:
   std::vector<picker::Candidate> candidates_;
+  std::vector<std::size_t> nameOrder_;  // by candidate: its core name's place in natural order
 };
 
 }  // namespace quenmar::ui

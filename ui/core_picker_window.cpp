@@ -11,7 +11,7 @@
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
-#include <QScreen>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -30,6 +30,7 @@
 #include "ui/design_session.h"
 #include "ui/modal.h"
 #include "ui/qt_text.h"
+#include "ui/tool_window_frame.h"
 #include "ui/tool_windows.h"
 
 namespace quenmar::ui {
@@ -61,7 +62,7 @@ CorePickerWindow::CorePickerWindow(DesignSession& session)
   setWindowIcon(ApplicationIcon());
   pool_.setMaxThreadCount(1);
   BuildWindow();
-  resize(screen() ? kInitialSize.boundedTo(screen()->availableGeometry().size()) : kInitialSize);
+  FrameToolWindow(*this, kInitialSize);
 
   rerunTimer_ = new QTimer(this);
   rerunTimer_->setObjectName(QStringLiteral("rerunTimer"));
@@ -200,9 +201,8 @@ void CorePickerWindow::BuildWindow() {
   refresh_->setObjectName(QStringLiteral("refreshButton"));
   apply_ = new QPushButton(QStringLiteral("Применить"));
   apply_->setObjectName(QStringLiteral("applyButton"));
-  auto* close = new QPushButton(QStringLiteral("Закрыть"));
-  close->setObjectName(QStringLiteral("closeButton"));
-  for (QPushButton* b : {cancel_, refresh_, apply_, close}) b->setAutoDefault(false);
+  QPushButton* close = MakeCloseButton(*this);
+  for (QPushButton* b : {cancel_, refresh_, apply_}) b->setAutoDefault(false);
 
   auto* commands = new QHBoxLayout;
   commands->addWidget(progress_, 1);
@@ -227,6 +227,7 @@ void CorePickerWindow::BuildWindow() {
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &CorePickerWindow::UpdateButtons);
   connect(table_, &QTableView::doubleClicked, this, &CorePickerWindow::Apply);
+  table_->installEventFilter(this);
   connect(apply_, &QPushButton::clicked, this, [this] {
     const QModelIndexList rows = table_->selectionModel()->selectedRows();
     if (!rows.isEmpty()) Apply(rows.front());
@@ -235,7 +236,6 @@ void CorePickerWindow::BuildWindow() {
   connect(cancel_, &QPushButton::clicked, this, [this] {
     if (job_) job_->cancel();
   });
-  connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
 picker::PickerSettings CorePickerWindow::Settings() const {
@@ -269,6 +269,14 @@ void CorePickerWindow::Rerun() {
   std::vector<cores::LibraryCore> cores = picker::SweepCores(session_.library());
   const picker::PickerSettings settings = Settings();
 
+  if (const auto why = picker::WhyNothingToCheck(cores.size(), settings)) {
+    ShowRunning(false);
+    counts_ = {};
+    model_->setCandidates({});
+    status_->setText(ToQString(picker::NothingToCheckText(*why)));
+    UpdateButtons();
+    return;
+  }
   if (cores.size() <= kThreadedSweepCores) {
     ShowRunning(false);
     ShowRanking(picker::RankCores(base, cores, settings));
@@ -331,9 +339,7 @@ void CorePickerWindow::FitTable() {
                     table_->verticalScrollBar()->sizeHint().width();
   const QMargins margins = layout()->contentsMargins();
   const int beside = margins.left() + margins.right();
-  QSize size(beside + table, std::max(height(), kInitialSize.height()));
-  if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
-  resize(size);
+  FitToolWindow(*this, QSize(beside + table, std::max(height(), kInitialSize.height())));
 }
 
 void CorePickerWindow::ShowCancelled() {
@@ -385,12 +391,21 @@ void CorePickerWindow::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
 }
 
+bool CorePickerWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == table_ && e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && table_->selectionModel()->hasSelection()) {
+      Apply(table_->selectionModel()->selectedRows().front());
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
 void OpenCorePicker(DesignSession& session) {
   auto* window = session.home()->findChild<CorePickerWindow*>(QString(), Qt::FindDirectChildrenOnly);
   if (window == nullptr) window = new CorePickerWindow(session);
-  window->show();
-  window->raise();
-  window->activateWindow();
+  PresentToolWindow(*window);
   window->Rerun();
 }
 

@@ -50,6 +50,8 @@ class CorePickerWindow : public QWidget {
 
  protected:
   void hideEvent(QHideEvent* e) override;
+  // Enter on the table applies the chosen row, as a double click does.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void BuildWindow();

@@ -51,13 +51,35 @@ int RunModal(QDialog& dialog) {
 
 namespace {
 
+// A short «quoted» name or command is read as one piece: its spaces and
+// hyphens do not break ("quenmar --user-folder" whole on one line). Long
+// quotes (folder paths) still wrap where they must.
+constexpr qsizetype kWholeQuoteMax = 40;  // [characters]
+
+QString KeepQuotesWhole(const QString& text) {
+  QString shown = text;
+  qsizetype open = shown.indexOf(QChar(0x00AB));
+  while (open >= 0) {
+    const qsizetype close = shown.indexOf(QChar(0x00BB), open + 1);
+    if (close < 0) break;
+    if (close - open <= kWholeQuoteMax && !shown.mid(open, close - open).contains(QLatin1Char('/'))) {
+      for (qsizetype i = open + 1; i < close; ++i) {
+        if (shown[i] == QLatin1Char(' ')) shown[i] = QChar(QChar::Nbsp);
+        else if (shown[i] == QLatin1Char('-')) shown[i] = QChar(0x2011);  // non-breaking hyphen
+      }
+    }
+    open = shown.indexOf(QChar(0x00AB), close + 1);
+  }
+  return shown;
+}
+
 int RunMessageBox(QWidget* parent, const QString& title, const QString& text, bool okCancel,
                   const QString& okText = {}, const QString& cancelText = {}) {
   QMessageBox box(parent);
   box.setIcon(QMessageBox::NoIcon);
   box.setWindowTitle(title);
   box.setTextFormat(Qt::PlainText);
-  box.setText(text);
+  box.setText(KeepQuotesWhole(text));
   if (okCancel) {
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);

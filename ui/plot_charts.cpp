@@ -34,7 +34,13 @@ constexpr double kLogAxisSlack = 1e-9;
 constexpr double kMaxDecadesWithMinorLines = 4;
 const QColor kMinorGridColour(0xec, 0xec, 0xec);
 
-QString Number(double v, int digits = 3) { return QString::number(v, 'g', digits); }
+constexpr int kMaxDecimals = 6;
+// More traces than this and the legend stands beside the plot, one a line,
+// so that every rms value stays readable on a narrow chart.
+constexpr int kLegendBelowMax = 3;
+
+QString Number(double v, int significant = 3) { return ReadableNumber(v, significant); }
+QString Tesla(double v) { return ReadableNumber(v, 3, true); }
 
 // The step of a linear axis that gives about five labelled ticks: 1, 2 or 5
 // times a power of ten, and the decimals its labels need.
@@ -144,6 +150,22 @@ void AppendCurve(QXYSeries& s, const std::vector<curves::CurvePoint>& curve) {
 
 }  // namespace
 
+QString ReadableNumber(double v, int significant, bool keepZeros) {
+  if (!std::isfinite(v)) return QStringLiteral("—");
+  if (v == 0) return QStringLiteral("0");
+  const int magnitude = static_cast<int>(std::floor(std::log10(std::abs(v))));
+  const int decimals = std::clamp(significant - 1 - magnitude, 0, kMaxDecimals);
+  // Rounding may carry into the next decade (0.09996 -> 0.1000): one decimal fewer then.
+  QString text = QString::number(v, 'f', decimals);
+  const int shown = static_cast<int>(std::floor(std::log10(std::abs(text.toDouble()))));
+  if (shown > magnitude && decimals > 0) text = QString::number(v, 'f', decimals - 1);
+  if (!keepZeros && text.contains(QLatin1Char('.'))) {
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  }
+  return text;
+}
+
 QString SupplyPointWord(calc::SupplyPoint p) {
   switch (p) {
     case calc::SupplyPoint::Min:
@@ -166,9 +188,11 @@ void ClearChart(QChart& chart) {
   chart.setTitle({});
 }
 
-void ShowCurrents(QChart& chart, const curves::DesignWaveforms& w, double bus) {
+void ShowCurrents(QChart& chart, const curves::DesignWaveforms& w, double bus, bool acMains) {
   ClearChart(chart);
-  chart.setTitle(QStringLiteral("Токи обмоток за период (питание %1, %2 В)")
+  // On AC mains the supply field holds the rms voltage; the primary sees the rectified bus.
+  chart.setTitle((acMains ? QStringLiteral("Токи обмоток за период (питание %1, выпрямленное %2 В)")
+                          : QStringLiteral("Токи обмоток за период (питание %1, %2 В)"))
                      .arg(SupplyPointWord(w.point), Number(bus, 4)));
   double highest = w.primary.Peak();
   for (const auto& s : w.secondaries)
@@ -187,6 +211,7 @@ void ShowCurrents(QChart& chart, const curves::DesignWaveforms& w, double bus) {
   for (std::size_t row = 0; row < calc::kSecondaryCount; ++row)
     if (w.secondaries[row])
       add(*w.secondaries[row], QStringLiteral("I2%1").arg(row + 1), kWindingColours[row + 1]);
+  chart.legend()->setAlignment(chart.series().size() > kLegendBelowMax ? Qt::AlignRight : Qt::AlignBottom);
 }
 
 void OverlayCurrents(QChart& chart, const SimulatedCurrents& c) {
@@ -228,8 +253,8 @@ void ShowFlux(QChart& chart, const curves::DesignWaveforms& w) {
   auto* x = LinearAxis(QStringLiteral("Время, мкс"), 0, w.period);
   auto* y = LinearAxis(QStringLiteral("Индукция, Тл"), 0, RoundedTop(peak));
   AddAxes(chart, x, y);
-  QLineSeries* s = Line(QStringLiteral("B: пик %1 Тл, амплитуда переменной составляющей %2 Тл")
-                            .arg(Number(peak), Number(swing)),
+  QLineSeries* s = Line(QStringLiteral("B: пик %1 Тл, амплитуда переменной составляющей Bac %2 Тл")
+                            .arg(Tesla(peak), Tesla(swing)),
                         QStringLiteral("B"), kFluxColour);
   AppendCorners(*s, w.flux);
   Attach(chart, s, x, y);
@@ -239,7 +264,7 @@ void ShowRollOff(QChart& chart, const curves::RollOffCurve& c, const QString& ma
   ClearChart(chart);
   chart.setTitle(QStringLiteral("Спад проницаемости: %1").arg(material));
   auto* x = LogAxis(QStringLiteral("Напряженность поля H, А/м"), c.hMin, c.hMax);
-  auto* y = LinearAxis(QStringLiteral("µ / µнач"), 0, kRollOffTop);
+  auto* y = LinearAxis(QStringLiteral("μэфф/μн"), 0, kRollOffTop);
   AddAxes(chart, x, y);
 
   if (c.end) {
@@ -280,9 +305,10 @@ void ShowRollOff(QChart& chart, const curves::RollOffCurve& c, const QString& ma
   }
 }
 
-void ShowLoss(QChart& chart, const curves::LossCurve& c, const QString& material) {
+void ShowLoss(QChart& chart, const curves::LossCurve& c, const QString& material, calc::SupplyPoint p) {
   ClearChart(chart);
-  chart.setTitle(QStringLiteral("Удельные потери: %1, %2 кГц").arg(material, Number(c.F, 4)));
+  chart.setTitle(QStringLiteral("Удельные потери: %1, %2 кГц (питание %3)")
+                     .arg(material, Number(c.F, 4), SupplyPointWord(p)));
   double low = c.operating && c.operating->y > 0 ? c.operating->y : 1, high = low;
   for (const curves::CurvePoint& p : c.points) {
     low = std::min(low, p.y);
@@ -299,7 +325,7 @@ void ShowLoss(QChart& chart, const curves::LossCurve& c, const QString& material
   Attach(chart, curve, x, y);
   if (c.operating) {
     QScatterSeries* op = Markers(QStringLiteral("Рабочая точка: Bac = %1 Тл, %2 мВт/см³")
-                                     .arg(Number(c.operating->x), Number(c.operating->y)),
+                                     .arg(Tesla(c.operating->x), Number(c.operating->y)),
                                  QStringLiteral("Рабочая точка"), kOperatingColour, 12,
                                  QScatterSeries::MarkerShapeRectangle);
     op->append(c.operating->x, c.operating->y);

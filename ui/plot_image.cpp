@@ -38,6 +38,10 @@ QByteArray SvgBytes(QWidget& widget) {
   buffer.open(QIODevice::WriteOnly);
   QSvgGenerator svg;
   svg.setOutputDevice(&buffer);
+  // The pieces are placed for the screen's fonts: the drawing keeps the
+  // screen's resolution, or its texts come out at 72 dpi with gaps between
+  // words laid out at the screen's.
+  svg.setResolution(widget.logicalDpiX());
   svg.setSize(widget.size());
   svg.setViewBox(QRect(QPoint(0, 0), widget.size()));
   svg.setTitle(widget.window()->windowTitle());

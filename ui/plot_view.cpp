@@ -4,11 +4,14 @@
 #include <QAreaSeries>
 #include <QLineF>
 #include <QLineSeries>
+#include <QLogValueAxis>
+#include <QValueAxis>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QXYSeries>
+#include <cmath>
 
 namespace quenmar::ui {
 namespace {
@@ -50,6 +53,32 @@ void NearestPoint(QChart& chart, QXYSeries* s, QPointF at, Nearest& best) {
   }
 }
 
+// The span of an axis: in its units, or in decades on a logarithmic one.
+double Span(const QAbstractAxis* axis) {
+  if (const auto* v = qobject_cast<const QValueAxis*>(axis)) return v->max() - v->min();
+  if (const auto* l = qobject_cast<const QLogValueAxis*>(axis)) return std::log10(l->max() / l->min());
+  return 0;
+}
+
+// Sets the axis to span about its present centre.
+void SetSpan(QAbstractAxis* axis, double span) {
+  if (auto* v = qobject_cast<QValueAxis*>(axis)) {
+    const double centre = 0.5 * (v->min() + v->max());
+    v->setRange(centre - 0.5 * span, centre + 0.5 * span);
+  } else if (auto* l = qobject_cast<QLogValueAxis*>(axis)) {
+    const double centre = 0.5 * (std::log10(l->min()) + std::log10(l->max()));
+    l->setRange(std::pow(10.0, centre - 0.5 * span), std::pow(10.0, centre + 0.5 * span));
+  }
+}
+
+QAbstractAxis* FirstAxis(const QChart& chart, Qt::Orientation o) {
+  const QList<QAbstractAxis*> axes = chart.axes(o);
+  return axes.isEmpty() ? nullptr : axes.first();
+}
+
+// The widest span [axis units or decades] the whole span may be zoomed out to.
+double MostZoomedOut(double whole, bool log) { return log ? whole + 2 * kLogRoomDecades : whole * kMaxZoomOut; }
+
 }  // namespace
 
 PlotView::PlotView(QWidget* parent) : QChartView(parent) {
@@ -57,12 +86,41 @@ PlotView::PlotView(QWidget* parent) : QChartView(parent) {
   setRubberBand(QChartView::RectangleRubberBand);
   setMouseTracking(true);
   viewport()->setMouseTracking(true);
+  // Mouse only: Tab passes the charts by and goes on to the window's controls.
+  setFocusPolicy(Qt::NoFocus);
+  viewport()->setFocusPolicy(Qt::NoFocus);
 }
 
 void PlotView::resetZoom() { chart()->zoomReset(); }
 
+void PlotView::rememberWholeSpans() {
+  if (chart()->isZoomed()) return;
+  wholeX_ = Span(FirstAxis(*chart(), Qt::Horizontal));
+  wholeY_ = Span(FirstAxis(*chart(), Qt::Vertical));
+  logX_ = qobject_cast<QLogValueAxis*>(FirstAxis(*chart(), Qt::Horizontal)) != nullptr;
+  logY_ = qobject_cast<QLogValueAxis*>(FirstAxis(*chart(), Qt::Vertical)) != nullptr;
+}
+
+void PlotView::keepWithinZoomBounds() {
+  struct Bound {
+    Qt::Orientation o;
+    double whole;
+    bool log;
+  };
+  for (const Bound& b : {Bound{Qt::Horizontal, wholeX_, logX_}, Bound{Qt::Vertical, wholeY_, logY_}}) {
+    QAbstractAxis* axis = FirstAxis(*chart(), b.o);
+    if (axis == nullptr || !(b.whole > 0)) continue;
+    const double span = Span(axis);
+    if (span < b.whole / kMaxZoomIn)
+      SetSpan(axis, b.whole / kMaxZoomIn);
+    else if (span > MostZoomedOut(b.whole, b.log))
+      SetSpan(axis, MostZoomedOut(b.whole, b.log));
+  }
+}
+
 void PlotView::zoomAt(QPointF pos, double factor) {
   QChart* c = chart();
+  rememberWholeSpans();
   const QRectF area = c->plotArea();
   QPointF at = c->mapFromScene(mapToScene(pos.toPoint()));
   if (!area.contains(at)) at = area.center();
@@ -70,6 +128,7 @@ void PlotView::zoomAt(QPointF pos, double factor) {
   const double f = 1 / factor;
   c->zoomIn(QRectF(at.x() - (at.x() - area.left()) * f, at.y() - (at.y() - area.top()) * f,
                    area.width() * f, area.height() * f));
+  keepWithinZoomBounds();
 }
 
 QString PlotView::tipAt(QPointF pos) const {
@@ -107,6 +166,16 @@ void PlotView::wheelEvent(QWheelEvent* e) {
   if (delta == 0) return QChartView::wheelEvent(e);
   zoomAt(e->position(), delta > 0 ? kWheelZoom : 1 / kWheelZoom);
   e->accept();
+}
+
+void PlotView::mousePressEvent(QMouseEvent* e) {
+  rememberWholeSpans();  // a rectangle may follow
+  QChartView::mousePressEvent(e);
+}
+
+void PlotView::mouseReleaseEvent(QMouseEvent* e) {
+  QChartView::mouseReleaseEvent(e);
+  keepWithinZoomBounds();
 }
 
 void PlotView::mouseDoubleClickEvent(QMouseEvent* e) {

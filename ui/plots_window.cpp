@@ -21,6 +21,7 @@
 #include "ui/plot_image.h"
 #include "ui/plot_view.h"
 #include "ui/qt_text.h"
+#include "ui/tool_window_frame.h"
 #include "ui/tool_windows.h"
 
 namespace quenmar::ui {
@@ -46,7 +47,8 @@ constexpr PlotPlace kPlotPlaces[kPlotCount] = {
 };
 
 constexpr QSize kInitialSize(1200, 820);  // [px]
-constexpr QSize kChartMinimum(420, 300);  // [px]
+// [px] small enough for the four charts to fit a 1366x768 screen at 1.5 scale
+constexpr QSize kChartMinimum(300, 200);
 
 }  // namespace
 
@@ -65,6 +67,7 @@ PlotsWindow::PlotsWindow(DesignSession& session)
   auto* hint =
       new QLabel(QStringLiteral("Колесо мыши или рамка – масштаб, двойной щелчок – весь график"));
   hint->setEnabled(false);
+  hint->setWordWrap(true);  // a narrow window keeps its buttons
   resetButton_ = new QPushButton(QStringLiteral("Сбросить масштаб"));
   resetButton_->setObjectName(QStringLiteral("resetZoomButton"));
   saveButton_ = new QPushButton(QStringLiteral("Сохранить изображение..."));
@@ -76,6 +79,7 @@ PlotsWindow::PlotsWindow(DesignSession& session)
   bar->addStretch();
   bar->addWidget(resetButton_);
   bar->addWidget(saveButton_);
+  bar->addWidget(MakeCloseButton(*this));
 
   charts_ = new QWidget;
   charts_->setObjectName(QStringLiteral("chartsPage"));
@@ -110,7 +114,7 @@ PlotsWindow::PlotsWindow(DesignSession& session)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(bar);
   layout->addWidget(pages_, 1);
-  resize(kInitialSize);
+  FrameToolWindow(*this, kInitialSize);
 
   connect(pointBox_, &QComboBox::currentIndexChanged, this, [this] {
     if (session_.lastOutcome().solution.ok()) drawWaveforms();
@@ -152,9 +156,7 @@ void PlotsWindow::refresh() {
     showStop(ToQString(present::StopMessage(calc::StopReason::NoMaterial)));
     return;
   }
-  const QString material = ToQString(outcome.inputs.material->name);
-  ShowRollOff(*view(PlotKind::RollOff)->chart(), curves->rollOff, material);
-  ShowLoss(*view(PlotKind::Loss)->chart(), curves->loss, material);
+  ShowRollOff(*view(PlotKind::RollOff)->chart(), curves->rollOff, ToQString(outcome.inputs.material->name));
   drawWaveforms();
 }
 
@@ -167,8 +169,11 @@ void PlotsWindow::drawWaveforms() {
     showStop(ToQString(Message(w.failure())));
     return;
   }
-  ShowCurrents(*view(PlotKind::Currents)->chart(), *w, r.At(p).bus);
+  ShowCurrents(*view(PlotKind::Currents)->chart(), *w, r.At(p).bus, outcome.inputs.acMains);
   ShowFlux(*view(PlotKind::Flux)->chart(), *w);
+  // The loss follows the supply point: its swing is the chosen point's.
+  if (const auto curves = curves::MakeDesignCurves(outcome.inputs, r, p))
+    ShowLoss(*view(PlotKind::Loss)->chart(), curves->loss, ToQString(outcome.inputs.material->name), p);
   pages_->setCurrentWidget(charts_);
   resetButton_->setEnabled(true);
   saveButton_->setEnabled(true);
@@ -203,9 +208,7 @@ void PlotsWindow::showEvent(QShowEvent* e) {
 void OpenPlots(DesignSession& session) {
   auto* window = session.home()->findChild<PlotsWindow*>(QString(), Qt::FindDirectChildrenOnly);
   if (window == nullptr) window = new PlotsWindow(session);
-  window->show();
-  window->raise();
-  window->activateWindow();
+  PresentToolWindow(*window);
 }
 
 }  // namespace quenmar::ui

@@ -25,6 +25,7 @@
 #include "ui/design_session.h"
 #include "ui/modal.h"
 #include "ui/qt_text.h"
+#include "ui/tool_window_frame.h"
 #include "ui/tool_windows.h"
 
 namespace quenmar::ui {
@@ -240,7 +241,7 @@ RingWindow::RingWindow(DesignSession& session) : QWidget(session.home(), Qt::Win
   layout->addWidget(coilBox);
   layout->addWidget(resultBox, 1);
   layout->addLayout(buttons);
-  resize(640, 600);
+  FrameToolWindow(*this, QSize(640, 600));
 
   for (QLineEdit* edit : {od_, id_, h_, coating_, turns_, inductance_})
     connect(edit, &QLineEdit::textChanged, this, &RingWindow::recompute);
@@ -419,9 +420,7 @@ void RingWindow::showEvent(QShowEvent* e) {
 void OpenRingIdentification(DesignSession& session) {
   auto* window = session.home()->findChild<RingWindow*>(QString(), Qt::FindDirectChildrenOnly);
   if (window == nullptr) window = new RingWindow(session);
-  window->show();
-  window->raise();
-  window->activateWindow();
+  PresentToolWindow(*window);
 }
 
 }  // namespace quenmar::ui

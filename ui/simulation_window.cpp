@@ -30,6 +30,7 @@
 #include "ui/plot_charts.h"
 #include "ui/plot_view.h"
 #include "ui/qt_text.h"
+#include "ui/tool_window_frame.h"
 #include "ui/tool_windows.h"
 
 namespace quenmar::ui {
@@ -199,7 +200,7 @@ SimulationWindow::SimulationWindow(DesignSession& session)
   layout->addLayout(commands);
   layout->addWidget(status_);
   layout->addWidget(split, 1);
-  resize(kInitialSize);
+  FrameToolWindow(*this, kInitialSize);
 
   connect(simulateButton_, &QPushButton::clicked, this, &SimulationWindow::simulate);
   connect(cancelButton_, &QPushButton::clicked, this, &SimulationWindow::cancel);
@@ -331,7 +332,7 @@ void SimulationWindow::showSimulation(const spice::Simulation& s) {
   const present::CalcOutcome& o = session_.lastOutcome();
   const auto w = curves::MakeWaveforms(o.inputs, o.solution.result(), s.settings.point);
   if (!w) return;
-  ShowCurrents(*currents_->chart(), *w, o.solution.result().At(s.settings.point).bus);
+  ShowCurrents(*currents_->chart(), *w, o.solution.result().At(s.settings.point).bus, o.inputs.acMains);
   SimulatedCurrents c;
   c.t = s.last.t;
   c.primary = s.last.primary;
@@ -382,9 +383,7 @@ void SimulationWindow::saveText(const QString& title, const QString& filter, con
 void OpenSimulation(DesignSession& session) {
   auto* window = session.home()->findChild<SimulationWindow*>(QString(), Qt::FindDirectChildrenOnly);
   if (window == nullptr) window = new SimulationWindow(session);
-  window->show();
-  window->raise();
-  window->activateWindow();
+  PresentToolWindow(*window);
 }
 
 }  // namespace quenmar::ui

@@ -29,7 +29,9 @@ QString LayersText(const analysis::Analysis& a, std::size_t w) {
   QStringList turns;
   for (const analysis::Layer& l : a.windings[w].build.layers) turns << Fixed(l.turns, 0);
   QString text = turns.join(QLatin1Char('+'));
-  if (a.misfit == w) return text + (text.isEmpty() ? "" : " ") + QStringLiteral("…");
+  if (a.misfit == w)
+    return text + (text.isEmpty() ? "" : " ") +
+           QStringLiteral("… (уложено %1 из %2)").arg(Fixed(a.PlacedTurns(w), 0), Fixed(a.windings[w].N, 0));
   return text.isEmpty() ? Dash() : text;
 }
 
@@ -58,8 +60,9 @@ const std::array<WindingColumn, 11>& WindingColumns() {
       {"Витки по слоям", [](const analysis::Analysis& a, std::size_t w) { return Text(LayersText(a, w)); }},
       {"Длина, м",
        [](const analysis::Analysis& a, std::size_t w) {
-         const double m = a.windings[w].build.length / 1000;
-         return Num(m, Fixed(m, 3));
+         const std::optional<double> mm = a.WoundLength(w);
+         if (!mm) return Text(Dash());  // not wound whole
+         return Num(*mm / 1000, Fixed(*mm / 1000, 3));
        }},
       {"R, Ом", [](const analysis::Analysis& a, std::size_t w) { return Copper(a, w, &analysis::WindingCopper::Rdc, true); }},
       {"FR", [](const analysis::Analysis& a, std::size_t w) { return Copper(a, w, &analysis::WindingCopper::FR, false); }},
@@ -94,12 +97,12 @@ const std::array<CornerRow, 14>& CornerRows() {
       {"Kc при Uмин, %", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Min, &calc::OperatingPoint::continuity, 100, 1); }},
       {"Kc при Uном, %", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Nom, &calc::OperatingPoint::continuity, 100, 1); }},
       {"Kc при Uмакс, %", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Max, &calc::OperatingPoint::continuity, 100, 1); }},
-      {"Ipk при Uмин, А", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Min, &calc::OperatingPoint::Ipk, 1, 3); }},
-      {"Ipk при Uном, А", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Nom, &calc::OperatingPoint::Ipk, 1, 3); }},
-      {"Ipk при Uмакс, А", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Max, &calc::OperatingPoint::Ipk, 1, 3); }},
-      {"Bpk, Тл", [](const analysis::ToleranceCorner& c) { return Num(c.Bpk, Fixed(c.Bpk, 3)); }},
-      {"Hpk, А/м", [](const analysis::ToleranceCorner& c) { return Num(c.Hpk, Fixed(c.Hpk, 0)); }},
-      {"μ/μнач при Hpk",
+      {"Iпик при Uмин, А", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Min, &calc::OperatingPoint::Ipk, 1, 3); }},
+      {"Iпик при Uном, А", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Nom, &calc::OperatingPoint::Ipk, 1, 3); }},
+      {"Iпик при Uмакс, А", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Max, &calc::OperatingPoint::Ipk, 1, 3); }},
+      {"Bпик, Тл", [](const analysis::ToleranceCorner& c) { return Num(c.Bpk, Fixed(c.Bpk, 3)); }},
+      {"Hпик, А/м", [](const analysis::ToleranceCorner& c) { return Num(c.Hpk, Fixed(c.Hpk, 0)); }},
+      {"μэфф/μн при Hпик",
        [](const analysis::ToleranceCorner& c) {
          return c.muRetained ? Num(*c.muRetained, Fixed(*c.muRetained, 3)) : Text(QStringLiteral("за кривой"));
        }},

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
@@ -18,6 +19,7 @@
 #include "ui/design_session.h"
 #include "ui/qt_text.h"
 #include "ui/ring_view.h"
+#include "ui/tool_window_frame.h"
 #include "ui/tool_windows.h"
 #include "ui/winding_models.h"
 
@@ -90,7 +92,7 @@ const std::array<Total, 12>& Totals() {
        [](const analysis::Analysis& a) {
          return QStringLiteral(" (предел %1)").arg(a.settings.fillLimit, 0, 'f', 2);
        }},
-      {"surfaceValue", "Поверхность, см2", 2, thermal(&analysis::ThermalResult::surface)},
+      {"surfaceValue", "Поверхность, см²", 2, thermal(&analysis::ThermalResult::surface)},
       {"coreLossValue", "Потери в сердечнике, Вт", kSignificant, [](const analysis::Analysis& a) { return a.coreLoss; }},
       {"copperLossValue", "Потери в меди, Вт", kSignificant, thermal(&analysis::ThermalResult::copperLoss)},
       {"totalLossValue", "Потери в магнитном элементе, Вт", kSignificant, magnetic(&analysis::MagneticLoss::total, 1)},
@@ -242,7 +244,11 @@ void WindingWindow::BuildWindow() {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(settingsBox);
   layout->addWidget(pages_, 1);
-  resize(1200, 680);
+  auto* commands = new QHBoxLayout;
+  commands->addStretch(1);
+  commands->addWidget(MakeCloseButton(*this));
+  layout->addLayout(commands);
+  FrameToolWindow(*this, QSize(1200, 680));
 }
 
 analysis::AnalysisSettings WindingWindow::settings() const {
@@ -254,10 +260,20 @@ void WindingWindow::Refresh() {
   if (!outcome.solution.ok()) {
     QStringList messages;
     for (const std::string& m : outcome.messages) messages << ToQString(m);
-    ShowMessageInstead(messages.isEmpty()
-                           ? QStringLiteral("Расчет трансформатора не выполнен: нажмите «Рассчитать!» "
-                                            "в главном окне.")
-                           : QStringLiteral("Расчет трансформатора прерван:\n\n") + messages.join('\n'));
+    // With no ring in the library there is nothing to wind on: say so before
+    // the run's own complaint about a ring of no size.
+    const QString noCore = session_.library().Cores().empty()
+                               ? QStringLiteral("В базе колец нет ни одного сердечника, и кольцо в главном окне не "
+                                                "выбрано. Добавьте кольцо в базу (файл BaseRingCores.txt) или "
+                                                "введите его размеры в главном окне, затем нажмите «Рассчитать!».")
+                               : QString();
+    if (!noCore.isEmpty())
+      ShowMessageInstead(noCore);
+    else
+      ShowMessageInstead(messages.isEmpty()
+                             ? QStringLiteral("Расчет трансформатора не выполнен: нажмите «Рассчитать!» "
+                                              "в главном окне.")
+                             : QStringLiteral("Расчет трансформатора прерван:\n\n") + messages.join('\n'));
     return;
   }
   const auto analysis = analysis::Analyze(outcome.inputs, outcome.solution.result(), settings());
@@ -306,9 +322,7 @@ void WindingWindow::ShowAnalysis(const analysis::Analysis& a) {
 void OpenWindingAnalysis(DesignSession& session) {
   auto* window = session.home()->findChild<WindingWindow*>(QString(), Qt::FindDirectChildrenOnly);
   if (!window) window = new WindingWindow(session);
-  window->show();
-  window->raise();
-  window->activateWindow();
+  PresentToolWindow(*window);
 }
 
 }  // namespace quenmar::ui

@@ -200,6 +200,14 @@ TEST_F(AnalyzeCommand, AWindingThatDoesNotFitLeavesTheHeatNull) {
   for (const JsonValue& w : root.Member("windings").items)
     for (const char* key : {"Rdc_ohm", "FR", "Pcu_W"}) EXPECT_EQ(w.Member(key).kind, JsonValue::Null) << key;
   EXPECT_EQ(root.Member("windings").items[1].Member("layers").items.size(), 0u);
+  // No length for what was not wound whole: the primary's 93 turns placed of
+  // 151 and the secondaries not at all.
+  for (const JsonValue& w : root.Member("windings").items)
+    EXPECT_EQ(w.Member("length_m").kind, JsonValue::Null) << w.Member("name").text;
+  std::size_t placed = 0;
+  for (const JsonValue& layer : root.Member("windings").items[0].Member("layers").items)
+    placed += static_cast<std::size_t>(Number(layer.Member("turns")));
+  EXPECT_EQ(placed, 93u);  // the comment above: five layers hold 93 of 151
   EXPECT_EQ(root.Member("core_loss_W").kind, JsonValue::Number);
   EXPECT_EQ(root.Member("worst_case").items[1].Member("valid").text, "true");
 }

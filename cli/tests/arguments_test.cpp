@@ -268,6 +268,13 @@ TEST(CliArguments, NumberAndWordValuesAreReadWhole) {
   });
 }
 
+// --version alone prints the program and its version (the project's, as the
+// About box shows it) and succeeds; with anything else it is an unknown option.
+TEST(CliArguments, VersionIsPrintedAlone) {
+  ExpectSame(test::RunWith({"--version"}), {kCliDone, "quenmar-cli 2.3.0.0\n", ""});
+  EXPECT_EQ(test::RunWith({"--version", kExample}).status, kCliFailed);
+}
+
 // A standard output that cannot be written: after a run every command says
 // so and fails; the usage asked for with --help is checked only by the plot
 // commands.

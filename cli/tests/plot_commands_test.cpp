@@ -136,6 +136,26 @@ TEST(WaveformsCommand, PointAndSamplesChooseWhatIsSampled) {
   }
 }
 
+// With --corners the end of the on-time is in the CSV twice, so that the
+// column's largest value is the run's peak (at "max" 1000 samples miss it).
+TEST(WaveformsCommand, CornersPutThePeakIntoTheCsv) {
+  const calc::DesignResult run = ExampleResult();
+  const calc::OperatingPoint& p = run.At(calc::SupplyPoint::Max);
+  const CliResult r = RunWith({"waveforms", "--point", "max", "--corners", "--lib", kLibrary, kExample});
+  ASSERT_EQ(r.status, kCliDone) << r.err;
+  const auto lines = Lines(r.out);
+  const auto c = Columns({lines.begin() + 1, lines.end()}, 5);
+  EXPECT_NEAR(Max(c[1]), p.Ipk, 1e-6 * p.Ipk);
+  // The step: two rows of one time, the primary at its peak, then at 0.
+  std::size_t step = 0;
+  for (std::size_t j = 1; j < c[0].size(); ++j)
+    if (c[0][j] == c[0][j - 1]) step = j;
+  ASSERT_GT(step, 0u);
+  EXPECT_NEAR(c[1][step - 1], p.Ipk, 1e-6 * p.Ipk);
+  EXPECT_EQ(c[1][step], 0.0);
+  EXPECT_GT(lines.size(), 1001u);  // the samples and the corners
+}
+
 // Only the secondaries in use get a column, named by their row.
 TEST_F(PlotCommandFiles, ColumnsOfUnusedSecondariesAreLeftOut) {
   const std::string project = Project("rows.sav", [](record::DesignRecord& r) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -101,6 +102,31 @@ std::string LookupFixture() {
          "Ae = 5 le = 7\r\n"  // a key's letters inside a value do not count
          "\r\n"
          "[Last]\r\nle = 9";  // last line without a line end
+}
+
+// The picker's core column: numbers by value, letters as the core list orders them.
+TEST(CoreNames, NaturalOrderReadsNumbersByValue) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool less;
+  };
+  const Case cases[] = {
+      {"D 23,70", "D 103,00", true},   // 23 < 103, where text order puts "1" first
+      {"D 103,00", "D 23,70", false},
+      {"D 23,70", "D 23,100", true},   // the part after the comma by value too
+      {"T50", "T106", true},
+      {"T50", "T050", false},          // the same value: the text decides, "T0" before "T5"
+      {"d 9", "D 10", true},           // case ignored around the numbers
+      {"К 20", "к 100", true},         // Cyrillic as well
+      {"D", "D 1", true},              // a prefix first
+      {"D 1", "D", false},
+      {"E 10", "D 20", false},         // the letters decide before the numbers
+  };
+  for (const Case& c : cases) EXPECT_EQ(NaturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+  Names names{"D 103,00", "D 23,70", "D 9,5", "D 36,71"};
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
+  EXPECT_EQ(names, (Names{"D 9,5", "D 23,70", "D 36,71", "D 103,00"}));
 }
 
 TEST(CoreLookup, FindsTheRecordByItsHeaderAndTheKeyAtTheStartOfALine) {

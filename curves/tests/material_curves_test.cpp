@@ -118,6 +118,26 @@ TEST(DesignCurves, WorkedExampleOperatingPointsLieOnTheCurves) {
   EXPECT_FALSE(MakeDesignCurves(noMaterial, r));
 }
 
+// At a higher supply the ripple current, and with it the flux swing and the
+// loss, grows; the run's own point is the minimum supply's.
+TEST(DesignCurves, LossPointFollowsTheSupplyPoint) {
+  const calc::DesignInputs in = test::WorkedExample();
+  const calc::Solution s = calc::Solve(in);
+  ASSERT_TRUE(s.ok());
+  const calc::DesignResult& r = s.result();
+  const auto max = MakeDesignCurves(in, r, calc::SupplyPoint::Max);
+  ASSERT_TRUE(max && max->loss.operating);
+  const CurvePoint p = *max->loss.operating;
+  // Bac = L1 * deltaI / (2 * N1 * Ae) at the maximum supply's ripple (flux law, Faraday).
+  const double expectedBac = r.L1 * 1e-6 * r.At(calc::SupplyPoint::Max).deltaI / (2 * r.N1 * r.aeEff * 1e-6);
+  EXPECT_NEAR(p.x, expectedBac, 1e-9 * expectedBac);
+  EXPECT_GT(p.x, r.Bac);
+  EXPECT_EQ(p.y, calc::CoreLossDensity(in.lossFormula, *in.material, p.x, in.frequency));
+  EXPECT_GT(p.y, r.lossDensity);
+  // The roll-off point is the run's permeability pass whatever the supply.
+  EXPECT_EQ(*max->rollOff.operating, (CurvePoint{r.H, r.muRatio}));
+}
+
 // The power law Pv = a B^b F^c is a straight line of slope b on log-log axes:
 // 60u Kool Mu, b = 2.01; at 1 T and 100 kHz, 193 x 1^2.01 x 100^1.29 = 73376.55 mW/cm3.
 TEST(LossCurve, PowerLawIsAStraightLineOfTheCataloguesSlope) {

@@ -186,6 +186,30 @@ TEST(Waveforms, SamplesAreEvenlySpacedOverOnePeriod) {
   EXPECT_EQ(SampleWaveforms(*w, 2).t, (std::vector<double>{0, 5}));
 }
 
+// D = 0.4 of 10 us: the primary falls and the secondary rises at 4 us, which
+// the four samples miss; with the corners merged in, 4 us comes twice (before
+// and after the step) and the samples' largest values are the peaks.
+TEST(Waveforms, CornersMergedIntoTheSamplesHoldThePeaks) {
+  HandDesign d;
+  const auto w = MakeWaveforms(d.in, d.r, calc::SupplyPoint::Min);
+  ASSERT_TRUE(w.ok());
+  const WaveformSamples s = SampleWaveformsWithCorners(*w, 4);
+  EXPECT_EQ(s.t, (std::vector<double>{0, 2.5, 4, 4, 5, 7.5}));
+  const double i2pk = 2.0 / (1.5 * 0.6);  // as above
+  const std::vector<double> i1{1.0, 1.625, 2.0, 0, 0, 0};
+  const std::vector<double> i2{0, 0, 0, i2pk, i2pk * (1 - 0.5 * 1.0 / 6), i2pk * (1 - 0.5 * 3.5 / 6)};
+  for (std::size_t j = 0; j < s.t.size(); ++j) {
+    EXPECT_NEAR(s.primary[j], i1[j], 1e-12) << j;
+    EXPECT_NEAR(s.secondaries[0][j], i2[j], 1e-12) << j;
+  }
+  // The flux bends at 4 us without a step: both rows hold its peak.
+  EXPECT_EQ(s.flux[2], w->flux.Peak());
+  EXPECT_EQ(s.flux[3], w->flux.Peak());
+  EXPECT_EQ(*std::max_element(s.primary.begin(), s.primary.end()), w->primary.Peak());
+  // A corner on a sample's time is not repeated: 5 samples put one at 4 us.
+  EXPECT_EQ(SampleWaveformsWithCorners(*w, 5).t, (std::vector<double>{0, 2, 4, 4, 6, 8}));
+}
+
 TEST(Waveforms, NoOffTimeLeftIsAFailureWithAMessage) {
   HandDesign d;
   d.r.points[2].duty = 1;  // maximum supply, made up

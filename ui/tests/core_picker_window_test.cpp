@@ -194,6 +194,11 @@ class CorePickerWindowTest : public QObject {
     }
     ClickHeader(table, kN1Column);  // again: the other way round
     QVERIFY(Shown(picker, 0).N1 >= Shown(picker, rows - 1).N1);
+    // Core names as a reader orders them: the numbers by value, so that
+    // D 4,19 ... D 10,29 rise through the list (text order puts D 10,29 first).
+    ClickHeader(table, CandidateTableModel::kCoreColumn);
+    for (int r = 1; r < rows; ++r)
+      QVERIFY2(!NaturalLess(Shown(picker, r).core, Shown(picker, r - 1).core), Shown(picker, r).core.c_str());
     ClickHeader(table, CandidateTableModel::kRankColumn);
     QCOMPARE(Shown(picker, 0), Model(picker)->candidate(0));
     QCOMPARE(Proxy(picker)->index(rows - 1, 0).data().toInt(), rows);
@@ -264,6 +269,32 @@ class CorePickerWindowTest : public QObject {
     const Ranking warmer = EngineRanking(*s.window, settings);
     QTRY_VERIFY(!Child<QTimer>(picker, "rerunTimer")->isActive());
     ExpectSameRanking(picker, warmer);
+  }
+
+  // Nothing to check says why and what to do, not "Проверено 0 вариантов".
+  void nothingToCheckNamesItsCause() {
+    {
+      PickerSession s{QByteArray()};  // an empty library
+      CorePickerWindow* picker = OpenPicker(*s.window);
+      const QString status = Child<QLabel>(picker, "statusLabel")->text();
+      QVERIFY2(status.contains(QStringLiteral("в базе колец нет ни одного сердечника")), qPrintable(status));
+      QVERIFY(status.contains(QStringLiteral("BaseRingCores.txt")));
+      QCOMPARE(Proxy(picker)->rowCount(), 0);
+    }
+    PickerSession s;
+    CorePickerWindow* picker = OpenPicker(*s.window);
+    QVERIFY(Proxy(picker)->rowCount() > 0);
+    auto* materials = Child<QListWidget>(picker, "materialsList");
+    for (int i = 0; i < materials->count(); ++i) materials->item(i)->setCheckState(Qt::Unchecked);
+    picker->Rerun();
+    const QString status = Child<QLabel>(picker, "statusLabel")->text();
+    QVERIFY2(status.contains(QStringLiteral("не отмечен ни один материал")), qPrintable(status));
+    QCOMPARE(Proxy(picker)->rowCount(), 0);
+    QVERIFY(!Child<QPushButton>(picker, "applyButton")->isEnabled());
+    // One material again: the sweep runs and counts.
+    materials->item(0)->setCheckState(Qt::Checked);
+    picker->Rerun();
+    QVERIFY(Child<QLabel>(picker, "statusLabel")->text().startsWith(QStringLiteral("Проверено ")));
   }
 
   void followsTheMainWindowsDesign() {
@@ -342,6 +373,13 @@ class CorePickerWindowTest : public QObject {
     QCOMPARE(main.get<QComboBox>(FieldControl(Field::core))->currentText(), QStringLiteral("D 23,70"));
     QCOMPARE(main.get<QLineEdit>(FieldControl(Field::stek))->text(), QStringLiteral("1"));
     QCOMPARE(Bits(main.lastOutcome().solution.result().N1), Bits(Shown(picker, 0).N1));
+
+    // Enter on a chosen row applies it, as the double click does.
+    table->selectRow(row);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(main.get<QLineEdit>(FieldControl(Field::stek))->text(), QStringLiteral("3"));
+    QCOMPARE(main.get<QComboBox>(FieldControl(Field::core))->currentText(), QString::fromStdString(chosen.core));
 
     // While a core is being added the lists hold its name: nothing is applied, and the user is told.
     QTest::mouseClick(main.get<QCheckBox>(kAddModeId), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -197,6 +198,22 @@ class MainWindowTest : public QObject {
 
     w->close();
     QVERIFY(folder.read("Quenmar.ini").contains("\r\ncore\t= T50\r\n"));
+  }
+
+  // The box wraps the long advice, but never inside the command the user is
+  // to type: its spaces and hyphens are shown as non-breaking ones.
+  void missingLibraryKeepsTheCommandWhole() {
+    ScratchFolder folder(false);
+    QString shown;
+    QueueModalHandler([&shown](QDialog& dialog) {
+      shown = qobject_cast<QMessageBox*>(&dialog)->text();
+      return static_cast<int>(QMessageBox::Ok);
+    });
+    auto w = StartMainWindow();
+    QVERIFY2(shown.contains(QStringLiteral("«quenmar\u00A0\u2011\u2011user\u2011folder»")), qPrintable(shown));
+    // The folder's path is no command: it may wrap where it must.
+    QVERIFY(shown.contains(QStringLiteral("«") + folder.path() + QStringLiteral("»")));
+    ClearModalHandlers();
   }
 
   // A damaged settings file: the defaults come up, the file is kept aside

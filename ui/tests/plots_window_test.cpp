@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <QValueAxis>
 #include <QWheelEvent>
+#include <cmath>
 
 #include "present/stop_messages.h"
 #include "curves/material_curves.h"
@@ -281,6 +282,40 @@ class PlotsWindowTest : public QObject {
     w.findChild<QPushButton*>(QStringLiteral("resetZoomButton"))->click();
     QVERIFY(std::abs(lossX->min() / 1e-3 - 1) < 1e-6);  // the whole axis, 1 mT ... 1 T
     QVERIFY(std::abs(lossX->max() - 1) < 1e-6);
+  }
+
+  // 300 notches in would reach 1e-29 of the axis, 400 out 1e38 of it: the
+  // zoom stops at kMaxZoomIn of the whole chart, and at kMaxZoomOut of it
+  // (a logarithmic axis: kLogRoomDecades beyond each end) instead.
+  void zoomStaysWithinItsBounds_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("linear") << static_cast<int>(PlotKind::Currents);
+    QTest::newRow("logarithmic") << static_cast<int>(PlotKind::Loss);
+  }
+  void zoomStaysWithinItsBounds() {
+    QFETCH(int, kind);
+    PlotsWindow& w = Open();
+    PlotView& view = *w.view(static_cast<PlotKind>(kind));
+    QChart& chart = *view.chart();
+    const bool log = static_cast<PlotKind>(kind) == PlotKind::Loss;
+    const auto span = [&chart](Qt::Orientation o) {
+      QAbstractAxis* a = chart.axes(o).first();
+      if (auto* v = qobject_cast<QValueAxis*>(a)) return v->max() - v->min();
+      auto* l = qobject_cast<QLogValueAxis*>(a);
+      return std::log10(l->max() / l->min());  // decades
+    };
+    const auto widest = [log](double whole) { return log ? whole + 2 * kLogRoomDecades : whole * kMaxZoomOut; };
+    const double wholeX = span(Qt::Horizontal), wholeY = span(Qt::Vertical);
+    const QPointF centre(view.width() / 2.0, view.height() / 2.0);
+    for (int i = 0; i < 300; ++i) view.zoomAt(centre, 1.25);
+    QVERIFY(std::abs(span(Qt::Horizontal) / (wholeX / kMaxZoomIn) - 1) < 1e-6);
+    QVERIFY(std::abs(span(Qt::Vertical) / (wholeY / kMaxZoomIn) - 1) < 1e-6);
+    for (int i = 0; i < 400; ++i) view.zoomAt(centre, 1 / 1.25);
+    QVERIFY(std::abs(span(Qt::Horizontal) / widest(wholeX) - 1) < 1e-6);
+    QVERIFY(std::abs(span(Qt::Vertical) / widest(wholeY) - 1) < 1e-6);
+    // And the whole chart again, as it was.
+    view.resetZoom();
+    QVERIFY(std::abs(span(Qt::Horizontal) / wholeX - 1) < 1e-9);
   }
 
   void tooltipNamesTheValueUnderTheCursor() {

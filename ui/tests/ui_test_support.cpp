@@ -50,7 +50,8 @@ ModalLog::ModalLog() {
     seen.title = dialog.windowTitle();
     if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
       seen.isMessageBox = true;
-      seen.text = box->text();
+      // The words as written: a quoted command is shown with non-breaking spaces and hyphens.
+      seen.text = box->text().replace(QChar(QChar::Nbsp), QLatin1Char(' ')).replace(QChar(0x2011), QLatin1Char('-'));
       seen.okCancel = box->standardButtons().testFlag(QMessageBox::Cancel);
       seen.okText = box->button(QMessageBox::Ok)->text();
       if (seen.okCancel) seen.cancelText = box->button(QMessageBox::Cancel)->text();

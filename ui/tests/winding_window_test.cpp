@@ -165,6 +165,50 @@ class WindingWindowTest : public QObject {
     QVERIFY(log_->seen().isEmpty());
   }
 
+  // With an empty library the window says so and what to do, not "press
+  // Рассчитать!" that only leads to a complaint about the ring's size.
+  void emptyLibraryIsNamedAsTheCause() {
+    main_.reset();
+    folder_->write(QStringLiteral("BaseRingCores.txt"), QByteArray());
+    main_ = StartMainWindow();
+    log_->clear();
+    WindingWindow* w = Open();
+    QVERIFY(ShowsMessage(w));
+    const QString text = Label(w, "messageLabel")->text();
+    QVERIFY2(text.contains(QStringLiteral("В базе колец нет ни одного сердечника")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("BaseRingCores.txt")));
+    main_->OnCalculate();  // the run's own complaint goes to the main window's box; the cause stays here
+    QVERIFY(Label(w, "messageLabel")->text().contains(QStringLiteral("В базе колец нет ни одного сердечника")));
+    log_->clear();
+  }
+
+  // A primary of 151 turns of which five layers hold 93 (the crowded example
+  // of quenmar-cli analyze), and two secondaries not wound: no length for
+  // any of them, and the misfit says how many of its turns were placed.
+  void windingThatDoesNotFitShowsNoLengthAndItsPlacedTurns() {
+    Analysis a;
+    a.windings.resize(3);
+    a.windings[0].N = 151;
+    for (double turns : {24.0, 21.0, 18.0, 16.0, 14.0}) a.windings[0].build.layers.push_back({turns, 0, 0});
+    a.windings[0].build.length = 1234;  // [mm] of the turns placed only
+    a.windings[1] = {1, 30, {}, 0, 0, {}, std::nullopt};
+    a.windings[2] = {2, 18, {}, 0, 0, {}, std::nullopt};
+    a.misfit = 0;
+    WindingTableModel model;
+    model.SetAnalysis(&a);
+    constexpr int kLayers = 4, kLength = 5;
+    QCOMPARE(model.index(0, kLayers).data().toString(), QStringLiteral("24+21+18+16+14 … (уложено 93 из 151)"));
+    for (int row = 0; row < 3; ++row) {
+      QCOMPARE(model.index(row, kLength).data().toString(), QStringLiteral("—"));
+      QVERIFY(!model.index(row, kLength).data(kValueRole).isValid());
+    }
+    // Wound whole, the length is there again.
+    a.misfit.reset();
+    model.SetAnalysis(&a);
+    QCOMPARE(model.index(0, kLength).data(kValueRole).toDouble(), 1.234);
+    QCOMPARE(model.index(0, kLength).data().toString(), QStringLiteral("1.234"));
+  }
+
   void settingsChangeTheResults() {
     WindingWindow* w = Open();
     Input(w, "ambientSpinBox")->setValue(85);
