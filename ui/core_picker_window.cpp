@@ -154,6 +154,9 @@ void CorePickerWindow::BuildWindow() {
   materials_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* materialsBox = new QGroupBox(QStringLiteral("Материалы"));
   auto* materialsLayout = new QVBoxLayout(materialsBox);
+  // Level with the last limits, so that Tab goes on from them to the
+  // materials and then down to the table.
+  materialsLayout->addStretch();
   materialsLayout->addWidget(materials_);
 
   auto* filters = new QHBoxLayout;

@@ -137,8 +137,8 @@ class ToolWindowFrameTest : public QObject {
     ScratchFolder folder;
     ModalLog log;
     // Within the smaller test screen, 1280 x 720, and above every window's least size.
-    const QRect left(30, 40, 1200, 620);
-    const QRect stillOpen(60, 30, 1180, 610);
+    const QRect left(20, 40, 1250, 620);
+    const QRect stillOpen(25, 30, 1245, 610);
     {
       std::unique_ptr<MainWindow> main = StartMainWindow();
       QWidget* tool = OpenTool(*main, command, window);
