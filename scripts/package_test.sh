@@ -47,6 +47,8 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
   [[ "$depends" == *"$lib "* ]] || fail "Depends lacks $lib: $depends"
 done
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+[[ "$recommends" == *ngspice* ]] || fail "Recommends lacks ngspice (the simulation window): $recommends"
 pass "control fields (Depends: $depends)"
 
 # --- the file list: exactly these files, nothing else
@@ -62,6 +64,7 @@ expected="$tmp/expected" actual="$tmp/actual"
   echo usr/share/man/man1/quenmar.1.gz
   echo usr/share/man/man1/quenmar-cli.1.gz
   echo usr/share/doc/quenmar/copyright
+  echo usr/share/doc/quenmar/changelog.Debian.gz
 } | sort >"$expected"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort >"$actual"
 diff -u "$expected" "$actual" || fail "file list (- expected, + in the package)"
@@ -76,6 +79,9 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=quenmar --user-folder' "$desktop" || fail "the menu entry does not start quenmar --user-folder"
 grep -qx "Icon=$app_id" "$desktop" || fail "the menu entry's icon is not $app_id"
 pass "desktop-file-validate"
+# The Debian changelog names this version in its first entry.
+zcat "$unpacked/usr/share/doc/quenmar/changelog.Debian.gz" | head -1 | grep -q "^quenmar ($version)" ||
+  fail "changelog.Debian.gz does not start with quenmar ($version): $(zcat "$unpacked/usr/share/doc/quenmar/changelog.Debian.gz" | head -1)"
 appstreamcli validate --no-net "$unpacked/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
 pass "appstreamcli validate --no-net"
 
