@@ -215,7 +215,7 @@ void AppendTotals(std::string& out, const analysis::Analysis& a) {
   out += "Выходная мощность " + Significant(a.outputPower) + " Вт, потери в магнитном элементе " +
          Percent(a.loss->share) + " % от нее (бюджет " + Percent(a.settings.lossBudget) + " %).\n";
   out += "Поверхность намотанного сердечника " + Fixed(t.surface, 2) + " " + Name(names::kSquareCm) + ", перегрев " +
-         Fixed(t.rise, 1) + " K, температура обмоток " + Fixed(t.temperature, 1) + " °C" +
+         Fixed(t.rise, 1) + " " + Name(names::kKelvin) + ", температура обмоток " + Fixed(t.temperature, 1) + " °C" +
          (t.converged ? ".\n" : " (равновесие не найдено за " + std::to_string(t.passes) + " проходов).\n");
 }
 

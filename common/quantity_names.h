@@ -59,12 +59,15 @@ inline constexpr std::string_view kSquareMm = "мм²";
 inline constexpr std::string_view kSquareCm = "см²";
 inline constexpr std::string_view kCubicCm = "см³";
 inline constexpr std::string_view kNanohenryPerTurnSquared = "нГн/виток²";
+inline constexpr std::string_view kKelvin = "К";  // a temperature rise, in Cyrillic as "мм" and "Вт"
 
 // ---- core data ------------------------------------------------------------
 inline constexpr std::string_view kAe = "Ae";  // effective cross-section
 inline constexpr std::string_view kVe = "Ve";  // effective volume
 inline constexpr std::string_view kAL = "AL";  // inductance factor
 inline constexpr std::string_view kSurface = "Sпов";  // outer surface of the wound core
+inline constexpr std::string_view kRise = "ΔT";         // temperature rise over the ambient
+inline constexpr std::string_view kWoundWord = " намот.";  // of the wound core, after its symbol
 
 // ---- pieces of the composed names -----------------------------------------
 inline constexpr std::string_view kAt = " при ";  // "Iпик при Uмин"

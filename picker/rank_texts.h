@@ -34,11 +34,11 @@ inline constexpr std::array<CandidateColumn, 18> kCandidateColumns{{
     {"Ve_cm3", names::Joined<names::kVe, names::kUnitComma, names::kCubicCm>, 3, [](const Candidate& c) { return c.Ve; }},
     {"Ipk_A", names::Joined<names::kPeakCurrent, names::kAt, names::kSupplyMin, names::kInAmperes>, 3, [](const Candidate& c) { return c.Ipk; }},
     {"surface_cm2", names::Joined<names::kSurface, names::kUnitComma, names::kSquareCm>, 2, [](const Candidate& c) { return c.surface; }},
-    {"core_rise_K", "ΔT, К", 1, [](const Candidate& c) { return c.rise; }},
+    {"core_rise_K", names::Joined<names::kRise, names::kUnitComma, names::kKelvin>, 1, [](const Candidate& c) { return c.rise; }},
     {"copper_loss_W", "Pм, Вт", 3, [](const Candidate& c) { return c.copperLoss; }},
     {"total_loss_W", "Pмаг, Вт", 3, [](const Candidate& c) { return c.totalLoss; }},
     {"loss_share", "Pмаг/Pвых", 3, [](const Candidate& c) { return c.lossShare; }},
-    {"wound_rise_K", "ΔT намот., К", 1, [](const Candidate& c) { return c.woundRise; }},
+    {"wound_rise_K", names::Joined<names::kRise, names::kWoundWord, names::kUnitComma, names::kKelvin>, 1, [](const Candidate& c) { return c.woundRise; }},
     {"winding_temp_C", "Tобм, °C", 1, [](const Candidate& c) { return c.windingTemp; }},
     {"hand_fill", "Заполн. отв.", 3, [](const Candidate& c) { return c.handFill; }},
 }};
