@@ -55,10 +55,18 @@ void KeepFrameOnScreen(QWidget& window) {
 // Watches a window from its first showing until the window manager has
 // settled its frame, and keeps that frame on the screen: the frame is
 // reported only once the window is up, and one placed before it was known
-// may have its title bar off the screen.
+// may have its title bar off the screen. A window manager that puts the
+// inner window where the frame was asked for moves nothing that Qt reports,
+// so the frame is also looked at every little while.
 class FrameSettler : public QObject {
  public:
-  explicit FrameSettler(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+  explicit FrameSettler(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+    look_.setInterval(kLookMs);
+    connect(&look_, &QTimer::timeout, this, [this] {
+      if (window_.isVisible()) KeepFrameOnScreen(window_);
+    });
+  }
 
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched != &window_) return false;
@@ -67,18 +75,19 @@ class FrameSettler : public QObject {
     // A hidden window's moves and resizes are delivered as it is shown.
     if (!shown_) {
       shown_ = true;
-      settling_ = true;
-      QTimer::singleShot(kSettleMs, this, [this] { settling_ = false; });
+      look_.start();
+      QTimer::singleShot(kSettleMs, &look_, &QTimer::stop);
     }
-    if (settling_ && type != QEvent::Show) KeepFrameOnScreen(window_);
+    if (look_.isActive() && type != QEvent::Show) KeepFrameOnScreen(window_);
     return false;
   }
 
  private:
-  static constexpr int kSettleMs = 2000;
+  static constexpr int kSettleMs = 2000;  // [ms] for the window manager to frame the window
+  static constexpr int kLookMs = 100;     // [ms]
   QWidget& window_;
+  QTimer look_;
   bool shown_ = false;
-  bool settling_ = false;
 };
 
 // Keeps the window's place when it is hidden, and when the main window goes
