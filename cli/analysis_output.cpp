@@ -237,7 +237,7 @@ void AppendCorners(std::string& out, const analysis::Analysis& a) {
   for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
     row("D" + Name(names::kAt) + Name(names::kSupplyPoints[p]), [p](const analysis::ToleranceCorner& c) { return Fixed(c.points[p].duty, 3); });
   for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
-    row("Kc" + Name(names::kAt) + Name(names::kSupplyPoints[p]) + ", %",
+    row(Name(names::kContinuity) + Name(names::kAt) + Name(names::kSupplyPoints[p]) + ", %",
         [p](const analysis::ToleranceCorner& c) { return Fixed(100 * c.points[p].continuity, 1); });
   for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
     row(Name(names::Joined<names::kPeakCurrent, names::kAt>) + Name(names::kSupplyPoints[p]) + Name(names::kInAmperes),

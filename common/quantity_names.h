@@ -36,6 +36,7 @@ inline constexpr std::string_view kSupplyMax = "Uмакс";
 inline constexpr std::array<std::string_view, 3> kSupplyPoints{kSupplyMin, kSupplyNom, kSupplyMax};
 
 // ---- currents, flux, field -----------------------------------------------
+inline constexpr std::string_view kContinuity = "Kc";      // current continuity ("Неразрывность тока")
 inline constexpr std::string_view kPeakCurrent = "Iпик";    // the primary's peak current
 inline constexpr std::string_view kInputCurrent = "Iпотр";  // mean supply current ("Ток потребления")
 inline constexpr std::string_view kPeakFlux = "Bпик";       // peak flux density

@@ -63,7 +63,7 @@ std::string QuantityName(const ComparisonRow& r) {
     case Quantity::Ipk: return text(Joined<kPeakCurrent, kInAmperes>);
     case Quantity::I1rms: return "I1 " + text(Joined<kRmsWord, kInAmperes>);
     case Quantity::Iin: return text(Joined<kInputCurrent, kInAmperes>);
-    case Quantity::Continuity: return "Непрерывность";
+    case Quantity::Continuity: return text(kContinuity);  // a fraction, as the simulation compares it
     case Quantity::Uout: return text(kOutputVoltage) + k + text(kInVolts);
     case Quantity::Irms: return "I2" + k + " " + text(Joined<kRmsWord, kInAmperes>);
     case Quantity::Ic: return "Ic" + k + text(kInAmperes);

@@ -101,7 +101,7 @@ const std::array<CornerRow, 14>& CornerRows() {
     return {AtPoint("D", p), [p](const analysis::ToleranceCorner& c) { return PointCell(c, p, &calc::OperatingPoint::duty, 1, 3); }};
   };
   const auto continuity = [](P p) -> CornerRow {
-    return {AtPoint("Kc", p, ", %"),
+    return {AtPoint(names::kContinuity, p, ", %"),
             [p](const analysis::ToleranceCorner& c) { return PointCell(c, p, &calc::OperatingPoint::continuity, 100, 1); }};
   };
   const auto peak = [](P p) -> CornerRow {
