@@ -40,7 +40,7 @@ std::string_view RingValueText(std::string_view key) {
 // "При AL на 8 % меньше номинального" / "... больше ..." / "При номинальном AL"
 std::string CornerText(const ToleranceCorner& c) {
   if (c.factor == 1) return "При номинальном AL";
-  const double percent = std::abs(c.factor - 1) * 100;
+  const double percent = std::abs(c.factor - 1) * calc::kPercent;
   const bool whole = std::abs(percent - std::round(percent)) < 1e-9;
   return "При AL на " + Fixed(percent, whole ? 0 : 1) + " % " +
          (c.factor < 1 ? "меньше" : "больше") + " номинального";
