@@ -153,4 +153,11 @@ inline std::string Fixed(double value, int decimals) {
   return FixedText({}, value, decimals).str();
 }
 
+// The same, but a value that rounds to zero is written without a sign:
+// Fixed(-0.04, 1) == "-0.0", UnsignedZeroFixed(-0.04, 1) == "0.0".
+inline std::string UnsignedZeroFixed(double value, int decimals) {
+  if (std::abs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;
+  return Fixed(value, decimals);
+}
+
 }  // namespace quenmar::common
