@@ -18,7 +18,10 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setWindowIcon(quenmar::ui::ApplicationIcon());
+  // The icon is read once the window is on its way: reading its pictures
+  // looks through Qt's image plugins, which the first sight of the window
+  // need not wait for.
+  QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(quenmar::ui::ApplicationIcon()); });
   QGuiApplication::setDesktopFileName(QStringLiteral(QUENMAR_APP_ID));
   quenmar::ui::InstallQtTranslation(app);  // without it Qt's buttons stay English
   if (QApplication::arguments().contains(QLatin1String(quenmar::ui::kUserFolderOption)) &&
