@@ -8,9 +8,14 @@
 //
 // QUENMAR_CLOSE_AFTER_START set in the environment closes the window as soon as
 // it has opened, as "Выход" would: the package test starts the installed
-// program this way without anybody at the screen.
+// program this way without anybody at the screen. Started so, the program
+// also loads its chart windows' module first, and ends with status 3 and the
+// reason on stderr when it cannot.
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
+
+#include "ui/chart_windows.h"
 
 #include "ui/about_dialog.h"
 #include "ui/main_window.h"
@@ -28,7 +33,13 @@ int main(int argc, char* argv[]) {
       !quenmar::ui::EnterUserFolder())
     return 1;
   quenmar::ui::MainWindow window;
-  if (qEnvironmentVariableIsSet("QUENMAR_CLOSE_AFTER_START")) QTimer::singleShot(0, &window, &QWidget::close);
+  if (qEnvironmentVariableIsSet("QUENMAR_CLOSE_AFTER_START")) {
+    if (const auto charts = quenmar::ui::LoadChartModule(quenmar::ui::ChartModuleCandidates()); !charts) {
+      std::fprintf(stderr, "%s\n", quenmar::ui::ChartModuleMessage(charts.failure()).toLocal8Bit().constData());
+      return 3;
+    }
+    QTimer::singleShot(0, &window, &QWidget::close);
+  }
   window.exec();
   return 0;
 }
