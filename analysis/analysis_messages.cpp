@@ -1,23 +1,18 @@
 // The Russian texts of the analysis: refusals and the verdict line.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
 #include "analysis/analysis.h"
 #include "calc/ring.h"
 #include "calc/units.h"
+#include "common/format.h"
 
 namespace quenmar::analysis {
 namespace {
 
 // value with the given decimals, "." as the separator like every number of the program.
-std::string Fixed(double value, int decimals) {
-  if (std::abs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;  // no "-0.0"
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("?");
-}
+std::string Fixed(double value, int decimals) { return common::UnsignedZeroFixed(value, decimals); }
 
 struct RingValue {
   std::string_view key;
@@ -40,7 +35,7 @@ std::string_view RingValueText(std::string_view key) {
 // "При AL на 8 % меньше номинального" / "... больше ..." / "При номинальном AL"
 std::string CornerText(const ToleranceCorner& c) {
   if (c.factor == 1) return "При номинальном AL";
-  const double percent = std::abs(c.factor - 1) * 100;
+  const double percent = std::abs(c.factor - 1) * calc::kPercent;
   const bool whole = std::abs(percent - std::round(percent)) < 1e-9;
   return "При AL на " + Fixed(percent, whole ? 0 : 1) + " % " +
          (c.factor < 1 ? "меньше" : "больше") + " номинального";

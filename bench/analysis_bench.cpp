@@ -15,7 +15,7 @@ const std::filesystem::path kDataDir = QUENMAR_DATA_DIR;
 // The example project, solved as quenmar-cli solves it.
 void BM_Analyze(benchmark::State& state) {
   quenmar::cli::HeadlessRun run;
-  if (!quenmar::cli::RunProject(kDataDir / "Example.sav", kDataDir / "BaseRingCores.txt", {}, run).message.empty() ||
+  if (!quenmar::cli::RunProject(kDataDir / "Example.sav", kDataDir / "BaseRingCores.txt", {}, run).ok() ||
       !run.outcome.solution.ok())
     std::abort();
   const quenmar::calc::DesignInputs& inputs = run.outcome.inputs;

@@ -69,6 +69,10 @@ std::optional<std::size_t> FindMaterial(std::string_view name) {
   return std::nullopt;
 }
 
+double RollOffGridField(std::size_t i) {
+  return i == 0 ? 0.0 : std::ldexp(kFirstGridField, static_cast<int>(i) - 1);
+}
+
 std::optional<double> RollOffFactor(const MaterialEntry& entry, double H) {
   const auto& r = entry.rollOff;
   if (std::isnan(H)) return std::nullopt;
@@ -79,7 +83,7 @@ std::optional<double> RollOffFactor(const MaterialEntry& entry, double H) {
   if (!(e <= kLastSegmentStart)) return std::nullopt;
   const auto i = static_cast<std::size_t>(e);
   if (r[i + 1] == 0) return std::nullopt;
-  const double segmentStart = kFirstGridField * std::ldexp(1.0, static_cast<int>(i) - 1);
+  const double segmentStart = RollOffGridField(i);
   return r[i] - (r[i] - r[i + 1]) * std::log(H / segmentStart) / std::log(2.0);
 }
 

@@ -21,6 +21,9 @@ const std::array<MaterialEntry, kMaterialCount>& Materials();
 
 // First entry (catalogue order) whose key occurs in name; nothing when none.
 std::optional<std::size_t> FindMaterial(std::string_view name);
+// Field strength [A/m] of catalogue point i of a roll-off (MaterialEntry::rollOff):
+// 0, then 100 A/m doubling up to 25600 A/m.
+double RollOffGridField(std::size_t i);
 // Fraction of muInitial at field strength H [A/m]; nothing beyond the curve.
 std::optional<double> RollOffFactor(const MaterialEntry& entry, double H);
 // The loss formulas: MicroMetals mixes Pv = f / (a/B^3 + b/B^2.3 + c/B^1.65) + d F^2 B^2

@@ -1,12 +1,12 @@
 #include "cli/analysis_output.h"
 
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "cli/run_output.h"
+#include "common/format.h"
 #include "common/quantity_names.h"
 
 namespace quenmar::cli {
@@ -111,10 +111,7 @@ std::string JsonList(const Item& items, Format format) {
 
 std::string Fixed(double value, int decimals) {
   if (!std::isfinite(value)) return "—";
-  if (std::abs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;  // no "-0.0"
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  return std::string(buf, r.ptr);
+  return common::UnsignedZeroFixed(value, decimals);
 }
 
 // Four significant digits at most, for values that span decades (ohms, watts).

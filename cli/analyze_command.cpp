@@ -3,7 +3,6 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -22,14 +21,14 @@ struct AnalyzeOptions : ProjectArguments {
   analysis::AnalysisSettings settings;
 };
 
-std::variant<AnalyzeOptions, std::string> ParseAnalyzeArguments(std::span<const std::string> args) {
+ParsedArguments<AnalyzeOptions> ParseAnalyzeArguments(std::span<const std::string> args) {
   AnalyzeOptions options;
   std::vector<ArgumentOption> own = {
       FlagOption("--json", options.json),
-      FileOption("--lib", kNeedFileName, options.library),
+      FileOption("--lib", options.library),
   };
   for (ArgumentOption& o : AnalysisSettingOptions(options.settings, true)) own.push_back(std::move(o));
-  if (Refusal reason = ScanArguments(args, own, options)) return *std::move(reason);
+  if (ArgumentStatus scanned = ScanArguments(args, own, options); !scanned) return scanned.failure();
   return options;
 }
 
@@ -54,7 +53,7 @@ constexpr CommandVoice kAnalyzeVoice{"quenmar-cli analyze", &AnalyzeUsage};
 int RunAnalyzeCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   const auto parsed = ParseAnalyzeArguments(args);
   if (const auto answered = AnswerArguments(parsed, kAnalyzeVoice, out, err)) return *answered;
-  const AnalyzeOptions& options = std::get<AnalyzeOptions>(parsed);
+  const AnalyzeOptions& options = *parsed;
   // Settings first: a mistyped setting costs no run.
   if (common::Status<analysis::AnalysisReason> s = analysis::CheckSettings(options.settings); !s)
     return Tell(err, Message(s.failure()), kCliFailed, kAnalyzeVoice.who);

@@ -15,10 +15,20 @@ const ArgumentOption* Find(std::span<const ArgumentOption> options, std::string_
   return nullptr;
 }
 
+ArgumentError MissingValue(OptionValue kind) {
+  switch (kind) {
+    case OptionValue::FileName: return ArgumentError::FileNameMissing;
+    case OptionValue::Number: return ArgumentError::NumberMissing;
+    case OptionValue::None:
+    case OptionValue::Word: break;
+  }
+  return ArgumentError::ValueMissing;
+}
+
 }  // namespace
 
-Refusal ScanArguments(std::span<const std::string> args, std::span<const ArgumentOption> options,
-                      ProjectArguments& arguments, UnknownAs unknown) {
+ArgumentStatus ScanArguments(std::span<const std::string> args, std::span<const ArgumentOption> options,
+                             ProjectArguments& arguments, UnknownAs unknown) {
   const ArgumentOption shared[] = {
       FlagOption("--auto", arguments.calc.autoReflectedVoltage),
       FlagOption("--use-diameters", arguments.calc.useWireDiameters),
@@ -30,7 +40,7 @@ Refusal ScanArguments(std::span<const std::string> args, std::span<const Argumen
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      if (haveProject) return "Указано больше одного файла проекта: " + arg;
+      if (haveProject) return common::Failure{ArgumentError::SecondProject, 0, arg};
       arguments.project = PathOf(arg);
       haveProject = true;
       continue;
@@ -40,14 +50,15 @@ Refusal ScanArguments(std::span<const std::string> args, std::span<const Argumen
       continue;
     }
 
-    if (Refusal reason = TakeOption(args, i, shared, options, unknown)) return reason;
+    if (ArgumentStatus taken = TakeOption(args, i, shared, options, unknown); !taken) return taken;
   }
-  if (!haveProject && !arguments.help) return "Не указан файл проекта";
-  return std::nullopt;
+  if (!haveProject && !arguments.help) return common::Failure{ArgumentError::NoProject};
+  return {};
 }
 
-Refusal TakeOption(std::span<const std::string> args, std::size_t& i, std::span<const ArgumentOption> shared,
-                   std::span<const ArgumentOption> options, UnknownAs unknown) {
+ArgumentStatus TakeOption(std::span<const std::string> args, std::size_t& i,
+                          std::span<const ArgumentOption> shared, std::span<const ArgumentOption> options,
+                          UnknownAs unknown) {
   const std::string& arg = args[i];
   std::string_view name = arg;
   std::string_view value;
@@ -60,36 +71,35 @@ Refusal TakeOption(std::span<const std::string> args, std::size_t& i, std::span<
   const ArgumentOption* option = Find(shared, name);
   if (option == nullptr) option = Find(options, name);
   // A flag takes no "=VALUE".
-  if (option == nullptr || (option->need.empty() && inlineValue))
-    return "Неизвестный параметр: " + std::string(unknown == UnknownAs::Name ? name : arg);
-  if (!option->need.empty() && !inlineValue) {
-    if (i + 1 >= args.size()) return "Параметру " + std::string(name) + " нужно " + std::string(option->need);
+  if (option == nullptr || (option->value == OptionValue::None && inlineValue))
+    return common::Failure{ArgumentError::UnknownOption, 0, std::string(unknown == UnknownAs::Name ? name : arg)};
+  if (option->value != OptionValue::None && !inlineValue) {
+    if (i + 1 >= args.size()) return common::Failure{MissingValue(option->value), 0, std::string(name)};
     value = args[++i];
   }
   return option->take(value);
 }
 
 ArgumentOption FlagOption(std::string_view name, bool& target) {
-  return {name, {}, [&target](std::string_view) -> Refusal {
+  return {name, OptionValue::None, [&target](std::string_view) -> ArgumentStatus {
             target = true;
-            return std::nullopt;
+            return {};
           }};
 }
 
-ArgumentOption FileOption(std::string_view name, std::string_view need, std::filesystem::path& target) {
-  return {name, need, [name, &target](std::string_view value) -> Refusal {
-            if (value.empty()) return "Параметру " + std::string(name) + " нужно имя файла";
+ArgumentOption FileOption(std::string_view name, std::filesystem::path& target) {
+  return {name, OptionValue::FileName, [name, &target](std::string_view value) -> ArgumentStatus {
+            if (value.empty()) return common::Failure{ArgumentError::FileNameMissing, 0, std::string(name)};
             target = PathOf(value);
-            return std::nullopt;
+            return {};
           }};
 }
 
-ArgumentOption NumberOption(std::string_view name, std::string_view need, std::string what,
-                            std::function<bool(std::string_view value)> read) {
-  return {name, need,
-          [name, what = std::move(what), read = std::move(read)](std::string_view value) -> Refusal {
-            if (read(value)) return std::nullopt;
-            return "Параметру " + std::string(name) + " нужно " + what + ": " + std::string(value);
+ArgumentOption ValueOption(std::string_view name, OptionValue kind, ArgumentError refused,
+                           std::function<bool(std::string_view value)> read) {
+  return {name, kind, [name, refused, read = std::move(read)](std::string_view value) -> ArgumentStatus {
+            if (read(value)) return {};
+            return common::Failure{refused, 0, std::string(name), {}, std::string(value)};
           }};
 }
 
@@ -120,7 +130,7 @@ std::optional<double> SignedNumber(std::string_view text) {
 
 std::vector<ArgumentOption> AnalysisSettingOptions(analysis::AnalysisSettings& settings, bool withTolerance) {
   const auto number = [](std::string_view name, double& target, double scale) {
-    return NumberOption(name, kNeedNumber, std::string(kNeedNumber), [&target, scale](std::string_view v) {
+    return ValueOption(name, OptionValue::Number, ArgumentError::NotANumber, [&target, scale](std::string_view v) {
       const std::optional<double> read = SignedNumber(v);
       return Keep(read ? std::optional<double>(*read / scale) : std::nullopt, target);
     });

@@ -63,38 +63,36 @@ std::string CliUsage() {
   return usage;
 }
 
-std::variant<CliOptions, std::string> ParseCliArguments(std::span<const std::string> args) {
+ParsedArguments<CliOptions> ParseCliArguments(std::span<const std::string> args) {
   CliOptions options;
   const ArgumentOption own[] = {
       FlagOption("--names", options.names),
       FlagOption("--clamper", options.clamper),
       FlagOption("--reverse", options.reverse),
       FlagOption("--json", options.json),
-      FileOption("--lib", kNeedFileName, options.library),
-      FileOption("--report", kNeedFileName, options.report),
-      FileOption("--save", kNeedFileName, options.save),
+      FileOption("--lib", options.library),
+      FileOption("--report", options.report),
+      FileOption("--save", options.save),
   };
-  if (Refusal reason = ScanArguments(args, own, options)) return *std::move(reason);
-  if (options.reverse && !options.clamper)
-    return std::string("Параметр --reverse действует только вместе с --clamper");
+  if (ArgumentStatus scanned = ScanArguments(args, own, options); !scanned) return scanned.failure();
+  if (options.reverse && !options.clamper) return common::Failure{ArgumentError::ReverseWithoutClamper};
   return options;
 }
 
-std::variant<ClampCommandOptions, std::string> ParseClampArguments(std::span<const std::string> args) {
+ParsedArguments<ClampCommandOptions> ParseClampArguments(std::span<const std::string> args) {
   ClampCommandOptions options;
   options.fields[clamper::ClampField::L1unit] = "мкГн";
   for (const std::string& arg : args) {
     if (arg == "--reverse") { options.fields.mode = 1; continue; }
     if (arg == "--json") { options.json = true; continue; }
     if (arg == "-h" || arg == "--help") { options.help = true; continue; }
-    if (arg.size() > 1 && arg[0] == '-') return "Неизвестный параметр: " + arg;
+    if (arg.size() > 1 && arg[0] == '-') return common::Failure{ArgumentError::UnknownOption, 0, arg};
 
     const std::size_t eq = arg.find('=');
-    if (eq == std::string::npos || eq == 0) return "Ожидается ИМЯ=ЗНАЧЕНИЕ: " + arg;
+    if (eq == std::string::npos || eq == 0) return common::Failure{ArgumentError::NotNameAndValue, 0, arg};
     const std::string_view name = std::string_view(arg).substr(0, eq);
     const clamper::ClampFieldInfo* input = FindClampInput(name);
-    if (input == nullptr)
-      return "Неизвестное поле клампера: " + std::string(name) + " (задаются " + ClampInputNames() + ")";
+    if (input == nullptr) return common::Failure{ArgumentError::UnknownClampField, 0, std::string(name)};
     options.fields[input->field] = arg.substr(eq + 1);
   }
   return options;
@@ -109,7 +107,7 @@ constexpr CommandVoice kProgramVoice{kProgramName, &CliUsage};
 int RunClampCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   auto parsed = ParseClampArguments(args);
   if (const auto answered = AnswerArguments(parsed, kProgramVoice, out, err)) return *answered;
-  ClampCommandOptions& options = std::get<ClampCommandOptions>(parsed);
+  ClampCommandOptions& options = parsed.value();
   const ClamperRun run = RunClamperAsOpened(std::move(options.fields));
   return Print(out, err, options.json ? FormatClamperJson(run) : FormatClamperText(run),
                run.messages.empty() ? kCliDone : kCliStopped);
@@ -126,7 +124,7 @@ int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& e
 
   const auto parsed = ParseCliArguments(args);
   if (const auto answered = AnswerArguments(parsed, kProgramVoice, out, err)) return *answered;
-  const CliOptions& options = std::get<CliOptions>(parsed);
+  const CliOptions& options = *parsed;
   HeadlessRun run;
   if (!RunProjectTold(options, run, err)) return kCliFailed;
 

@@ -6,7 +6,6 @@
 #include <iosfwd>
 #include <span>
 #include <string>
-#include <variant>
 
 #include "present/calculation.h"
 #include "clamper/clamper_calc.h"
@@ -29,8 +28,8 @@ struct CliOptions : ProjectArguments {
   bool reverse = false;          // ... in reverse mode
 };
 
-// Arguments without the program name; a Russian reason when they are wrong.
-std::variant<CliOptions, std::string> ParseCliArguments(std::span<const std::string> args);
+// Arguments without the program name; the reason when they are wrong.
+ParsedArguments<CliOptions> ParseCliArguments(std::span<const std::string> args);
 
 // The clamp command: the field texts given by name, the rest empty but the
 // L1 unit, "мкГн" as the window's label starts.
@@ -40,8 +39,8 @@ struct ClampCommandOptions {
   bool help = false;
 };
 
-// Arguments after "clamp"; a Russian reason when they are wrong.
-std::variant<ClampCommandOptions, std::string> ParseClampArguments(std::span<const std::string> args);
+// Arguments after "clamp"; the reason when they are wrong.
+ParsedArguments<ClampCommandOptions> ParseClampArguments(std::span<const std::string> args);
 
 std::string CliUsage();
 

@@ -33,9 +33,9 @@ int ShowHelp(const CommandVoice& voice, std::ostream& out, std::ostream& err) {
 }
 
 bool RunProjectTold(const ProjectArguments& arguments, HeadlessRun& run, std::ostream& err) {
-  const HeadlessError e = RunProject(arguments.project, arguments.library, arguments.calc, run);
-  if (e.message.empty()) return true;
-  Tell(err, e.message, kCliFailed);
+  const HeadlessStatus ran = RunProject(arguments.project, arguments.library, arguments.calc, run);
+  if (ran) return true;
+  Tell(err, Message(ran.failure()), kCliFailed);
   return false;
 }
 

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "cli/arguments.h"
 #include "cli/headless_run.h"
@@ -44,10 +43,10 @@ int ShowHelp(const CommandVoice& voice, std::ostream& out, std::ostream& err);
 // The exit status when parsing refused the arguments or asked for help;
 // nothing when the command goes on to its work.
 template <class Options>
-std::optional<int> AnswerArguments(const std::variant<Options, std::string>& parsed, const CommandVoice& voice,
+std::optional<int> AnswerArguments(const ParsedArguments<Options>& parsed, const CommandVoice& voice,
                                    std::ostream& out, std::ostream& err) {
-  if (const std::string* reason = std::get_if<std::string>(&parsed)) return Refuse(voice, *reason, err);
-  if (std::get<Options>(parsed).help) return ShowHelp(voice, out, err);
+  if (!parsed) return Refuse(voice, Message(parsed.failure()), err);
+  if (parsed->help) return ShowHelp(voice, out, err);
   return std::nullopt;
 }
 

@@ -3,7 +3,6 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "present/stop_messages.h"
@@ -20,23 +19,6 @@
 namespace quenmar::cli {
 namespace {
 
-constexpr std::size_t kDefaultSamples = 1000;
-constexpr std::size_t kMaxSamples = 1'000'000;
-
-// The values of an option by the word that names them.
-template <class T>
-struct Named {
-  std::string_view key;
-  T value;
-};
-
-constexpr Named<calc::SupplyPoint> kSupplyPoints[] = {
-    {"min", calc::SupplyPoint::Min}, {"nom", calc::SupplyPoint::Nom}, {"max", calc::SupplyPoint::Max}};
-
-enum class CurveChoice { Both, RollOff, Loss };
-constexpr Named<CurveChoice> kCurves[] = {{"rolloff", CurveChoice::RollOff},
-                                          {"loss", CurveChoice::Loss}};
-
 enum class PlotCommand { Waveforms, Curves };
 
 struct PlotOptions : ProjectArguments {
@@ -46,47 +28,22 @@ struct PlotOptions : ProjectArguments {
   CurveChoice curve = CurveChoice::Both;
 };
 
-// "a, b или c": the words of a table as the refusal lists them.
-template <class T, std::size_t N>
-std::string Alternatives(const Named<T> (&table)[N]) {
-  std::string words;
-  for (std::size_t i = 0; i < N; ++i)
-    words += (i == 0 ? "" : i + 1 == N ? " или " : ", ") + std::string(table[i].key);
-  return words;
-}
-
-// An option whose value is one of the words of table.
-template <class T, std::size_t N>
-ArgumentOption WordOption(std::string_view name, const Named<T> (&table)[N], T& target) {
-  return {name, kNeedValue, [name, &table, &target](std::string_view value) -> Refusal {
-            for (const Named<T>& entry : table) {
-              if (entry.key == value) {
-                target = entry.value;
-                return std::nullopt;
-              }
-            }
-            return "Параметр " + std::string(name) + " принимает значения " + Alternatives(table) + ": " +
-                   std::string(value);
-          }};
-}
-
 // The shared words and the command's own; no --json, as the output is CSV.
-std::variant<PlotOptions, std::string> ParsePlotArguments(PlotCommand command,
-                                                          std::span<const std::string> args) {
+ParsedArguments<PlotOptions> ParsePlotArguments(PlotCommand command, std::span<const std::string> args) {
   PlotOptions options;
-  std::vector<ArgumentOption> own = {FileOption("--lib", kNeedFileName, options.library)};
+  std::vector<ArgumentOption> own = {FileOption("--lib", options.library)};
   if (command == PlotCommand::Waveforms) {
-    own.push_back(WordOption("--point", kSupplyPoints, options.point));
-    own.push_back({"--samples", kNeedNumber, [&options](std::string_view value) -> Refusal {
-                     if (Keep(WholeNumber(value, 2, kMaxSamples), options.samples)) return std::nullopt;
-                     return "Число отсчетов --samples должно быть целым числом от 2 до " +
-                            std::to_string(kMaxSamples) + ": " + std::string(value);
-                   }});
+    own.push_back(WordOption("--point", kSupplyPointWords, options.point, ArgumentError::NotAPlotPoint));
+    own.push_back(ValueOption("--samples", OptionValue::Number, ArgumentError::NotASampleCount,
+                              [&options](std::string_view value) {
+                                return Keep(WholeNumber(value, 2, kMaxSamples), options.samples);
+                              }));
     own.push_back(FlagOption("--corners", options.corners));
   } else {
-    own.push_back(WordOption("--curve", kCurves, options.curve));
+    own.push_back(WordOption("--curve", kCurveWords, options.curve, ArgumentError::NotACurve));
   }
-  if (Refusal reason = ScanArguments(args, own, options, UnknownAs::Name)) return *std::move(reason);
+  if (ArgumentStatus scanned = ScanArguments(args, own, options, UnknownAs::Name); !scanned)
+    return scanned.failure();
   return options;
 }
 
@@ -142,7 +99,7 @@ int RunPlotCommand(PlotCommand command, std::span<const std::string> args, std::
                    std::ostream& err) {
   const auto parsed = ParsePlotArguments(command, args);
   if (const auto answered = AnswerArguments(parsed, kPlotVoice, out, err)) return *answered;
-  const PlotOptions& options = std::get<PlotOptions>(parsed);
+  const PlotOptions& options = *parsed;
   SolvedRun solved;
   RunDesign(options, err, solved);
   if (solved.status != kCliDone) return solved.status;

@@ -4,7 +4,6 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -35,44 +34,35 @@ std::optional<double> PositiveNumber(std::string_view text) {
   return v;
 }
 
-std::string SortKeys() {
-  std::string keys;
-  for (const picker::RankKeyName& k : picker::kRankKeyNames) keys += (keys.empty() ? "" : ", ") + std::string(k.name);
-  return keys;
-}
-
-std::variant<RankOptions, std::string> ParseRankArguments(std::span<const std::string> args) {
+ParsedArguments<RankOptions> ParseRankArguments(std::span<const std::string> args) {
   RankOptions options;
   picker::PickerSettings& settings = options.settings;
   std::vector<ArgumentOption> own = {
       FlagOption("--json", options.json),
-      FileOption("--lib", kNeedFileName, options.library),
-      NumberOption("--stacks", kNeedNumber, "целое число от 1 до " + std::to_string(picker::kMaxStack),
-                   [&](std::string_view v) { return Keep(WholeNumber(v, 1, picker::kMaxStack), settings.maxStack); }),
-      NumberOption("--max-rise", kNeedNumber, "положительное число (перегрев, К)",
-                   [&](std::string_view v) { return Keep(PositiveNumber(v), settings.maxRise); }),
-      {"--sort", kNeedValue,
-       [&](std::string_view v) -> Refusal {
-         if (Keep(picker::RankKeyByName(v), settings.key)) return std::nullopt;
-         return "Неизвестный порядок сортировки: " + std::string(v) + " (допустимы " + SortKeys() + ")";
-       }},
-      NumberOption("--top", kNeedNumber, "целое число не меньше 1", [&](std::string_view v) {
+      FileOption("--lib", options.library),
+      ValueOption("--stacks", OptionValue::Number, ArgumentError::NotAStackCount,
+                  [&](std::string_view v) { return Keep(WholeNumber(v, 1, picker::kMaxStack), settings.maxStack); }),
+      ValueOption("--max-rise", OptionValue::Number, ArgumentError::NotARise,
+                  [&](std::string_view v) { return Keep(PositiveNumber(v), settings.maxRise); }),
+      ValueOption("--sort", OptionValue::Word, ArgumentError::NotASortKey,
+                  [&](std::string_view v) { return Keep(picker::RankKeyByName(v), settings.key); }),
+      ValueOption("--top", OptionValue::Number, ArgumentError::NotARowCount, [&](std::string_view v) {
         return Keep(WholeNumber(v, 1, std::numeric_limits<long long>::max()), options.top);
       }),
   };
   for (ArgumentOption& o : AnalysisSettingOptions(settings.analysis, false)) own.push_back(std::move(o));
-  if (Refusal reason = ScanArguments(args, own, options)) return *std::move(reason);
+  if (ArgumentStatus scanned = ScanArguments(args, own, options); !scanned) return scanned.failure();
   return options;
 }
 
 // The design's inputs as the window holds them after opening the project:
 // the core, material and stack it names do not matter, every candidate
 // brings its own. The files are told about as the design run tells them.
-HeadlessError ReadDesign(const RankOptions& options, calc::DesignInputs& inputs, cores::CoreLibrary& library) {
+HeadlessStatus ReadDesign(const RankOptions& options, calc::DesignInputs& inputs, cores::CoreLibrary& library) {
   record::DesignRecord record;
-  HeadlessError e = ReadProjectFiles(options.project, options.library, record, library);
-  if (e.message.empty()) inputs = record::ReadDesignInputs(record, options.calc);
-  return e;
+  HeadlessStatus read = ReadProjectFiles(options.project, options.library, record, library);
+  if (read) inputs = record::ReadDesignInputs(record, options.calc);
+  return read;
 }
 
 // Rank's own name leads its messages.
@@ -83,15 +73,15 @@ constexpr CommandVoice kRankVoice{"quenmar-cli rank", &CliUsage};
 int RunRankCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   const auto parsed = ParseRankArguments(args);
   if (const auto answered = AnswerArguments(parsed, kRankVoice, out, err)) return *answered;
-  const RankOptions& options = std::get<RankOptions>(parsed);
+  const RankOptions& options = *parsed;
   // Settings first: a mistyped setting costs no sweep.
   if (common::Status<analysis::AnalysisReason> s = analysis::CheckSettings(options.settings.analysis); !s)
     return Tell(err, Message(s.failure()), kCliFailed, kRankVoice.who);
 
   calc::DesignInputs inputs;
   cores::CoreLibrary library;
-  if (const HeadlessError e = ReadDesign(options, inputs, library); !e.message.empty())
-    return Tell(err, e.message, kCliFailed, kRankVoice.who);
+  if (const HeadlessStatus read = ReadDesign(options, inputs, library); !read)
+    return Tell(err, Message(read.failure()), kCliFailed, kRankVoice.who);
   const picker::Ranking ranking = picker::RankCores(inputs, picker::SweepCores(library), options.settings);
   if (options.json)
     WriteRankJson(out, ranking, options.top.value_or(ranking.candidates.size()));

@@ -33,13 +33,14 @@ struct RingOptions {
 };
 
 ArgumentOption Decimal(std::string_view name, std::optional<double>& target) {
-  return NumberOption(name, kNeedNumber, "число", [&target](std::string_view v) { return Keep(DecimalNumber(v), target); });
+  return ValueOption(name, OptionValue::Number, ArgumentError::NotANumber,
+                     [&target](std::string_view v) { return Keep(DecimalNumber(v), target); });
 }
 
 // Whole numbers out of range are the engine's to refuse, in its words.
 std::optional<long long> AnyInt(std::string_view v) { return WholeNumber(v, INT_MIN, INT_MAX); }
 
-std::variant<RingOptions, std::string> ParseRingArguments(std::span<const std::string> args) {
+ParsedArguments<RingOptions> ParseRingArguments(std::span<const std::string> args) {
   RingOptions o;
   std::filesystem::path library;
   std::optional<double> coating;
@@ -50,35 +51,32 @@ std::variant<RingOptions, std::string> ParseRingArguments(std::span<const std::s
       Decimal("--id", o.ID_mm),
       Decimal("--h", o.H_mm),
       Decimal("--coating", coating),
-      NumberOption("--stack", kNeedNumber, "целое число", [&](std::string_view v) { return Keep(AnyInt(v), o.stack); }),
-      NumberOption("--turns", kNeedNumber, "целое число", [&](std::string_view v) {
-        return Keep(AnyInt(v), o.turns.emplace());
-      }),
+      ValueOption("--stack", OptionValue::Number, ArgumentError::NotAWholeNumber,
+                  [&](std::string_view v) { return Keep(AnyInt(v), o.stack); }),
+      ValueOption("--turns", OptionValue::Number, ArgumentError::NotAWholeNumber,
+                  [&](std::string_view v) { return Keep(AnyInt(v), o.turns.emplace()); }),
       Decimal("--inductance", o.L_uH),
-      {"--core", kNeedValue,
-       [&](std::string_view v) -> Refusal {
-         if (v.empty()) return std::string("Параметру --core нужно название сердечника");
+      {"--core", OptionValue::Word,
+       [&](std::string_view v) -> ArgumentStatus {
+         if (v.empty()) return common::Failure{ArgumentError::NoCoreName, 0, "--core"};
          o.core = std::string(v);
-         return std::nullopt;
+         return {};
        }},
-      FileOption("--lib", kNeedFileName, library),
+      FileOption("--lib", library),
       FlagOption("--json", o.json),
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i].size() < 2 || args[i][0] != '-') return "Лишний аргумент: " + args[i];
-    if (Refusal reason = TakeOption(args, i, shared, own)) return *std::move(reason);
+    if (args[i].size() < 2 || args[i][0] != '-') return common::Failure{ArgumentError::StrayArgument, 0, args[i]};
+    if (ArgumentStatus taken = TakeOption(args, i, shared, own); !taken) return taken.failure();
   }
   if (o.help) return o;
   if (coating) o.coating_mm = *coating;
   if (!library.empty()) o.library = library;
   const bool dimensions = o.OD_mm || o.ID_mm || o.H_mm;
-  if (o.core && dimensions)
-    return std::string("Задайте размеры кольца (--od, --id, --h) или сердечник из базы (--core), не то и другое");
-  if (!o.core && !(o.OD_mm && o.ID_mm && o.H_mm))
-    return std::string("Не заданы размеры кольца: нужны --od, --id и --h (или --core НАЗВАНИЕ)");
-  if (o.library && !o.core) return std::string("Параметр --lib действует только вместе с --core");
-  if (o.turns.has_value() != o.L_uH.has_value())
-    return std::string("Для определения материала нужны оба параметра: --turns и --inductance");
+  if (o.core && dimensions) return common::Failure{ArgumentError::DimensionsAndCore};
+  if (!o.core && !(o.OD_mm && o.ID_mm && o.H_mm)) return common::Failure{ArgumentError::NoDimensions};
+  if (o.library && !o.core) return common::Failure{ArgumentError::LibraryWithoutCore};
+  if (o.turns.has_value() != o.L_uH.has_value()) return common::Failure{ArgumentError::TurnsWithoutInductance};
   return o;
 }
 
@@ -92,8 +90,9 @@ std::variant<ring::RingParameters, std::string> RingOf(const RingOptions& o) {
     return *p;
   }
   cores::CoreLibrary library;
-  const HeadlessError e = LoadLibrary(o.library.value_or(std::filesystem::path(cores::kLibraryFileName)), library);
-  if (!e.message.empty()) return e.message;
+  const HeadlessStatus loaded =
+      LoadLibrary(o.library.value_or(std::filesystem::path(cores::kLibraryFileName)), library);
+  if (!loaded) return Message(loaded.failure());
   const cores::LibraryCore* entry = library.Find(*o.core);
   if (entry == nullptr) return "Сердечник «" + *o.core + "» не найден в базе.";
   const auto p = ring::RingFromLibraryCore(entry->dims, o.coating_mm, o.stack);
@@ -106,7 +105,7 @@ std::variant<ring::RingParameters, std::string> RingOf(const RingOptions& o) {
 int RunRingCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   const auto parsed = ParseRingArguments(args);
   if (const auto answered = AnswerArguments(parsed, kRingVoice, out, err)) return *answered;
-  const RingOptions& options = std::get<RingOptions>(parsed);
+  const RingOptions& options = *parsed;
 
   const auto ringOrReason = RingOf(options);
   if (const std::string* reason = std::get_if<std::string>(&ringOrReason))

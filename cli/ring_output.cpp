@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/units.h"
 #include "cli/run_output.h"
 #include "cli/text_table.h"
 #include "common/format.h"
@@ -15,8 +16,6 @@ namespace {
 using ring::MaterialMatch;
 using ring::MaterialVerdict;
 
-constexpr double kPercent = 100.0;
-
 std::string_view MatchKey(MaterialVerdict verdict) {
   switch (verdict) {
     case MaterialVerdict::Match: return "match";
@@ -27,7 +26,7 @@ std::string_view MatchKey(MaterialVerdict verdict) {
 }
 
 std::string SignedPercent(double deviation) {
-  const std::string text = common::Fixed(deviation * kPercent, 1);
+  const std::string text = common::Fixed(deviation * calc::kPercent, 1);
   return (text.front() == '-' ? text : "+" + text) + " %";
 }
 

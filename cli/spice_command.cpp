@@ -5,7 +5,6 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "cli/arguments.h"
@@ -27,41 +26,29 @@ struct SpiceOptions : ProjectArguments {
   double timeLimit = 60;  // [s]
 };
 
-std::variant<SpiceOptions, std::string> ParseSpiceArguments(std::span<const std::string> args, bool simulate) {
+ParsedArguments<SpiceOptions> ParseSpiceArguments(std::span<const std::string> args, bool simulate) {
   SpiceOptions options;
   spice::SpiceSettings& s = options.settings;
   std::vector<ArgumentOption> own = {
-      FileOption("--lib", kNeedFileName, options.library),
+      FileOption("--lib", options.library),
       FlagOption("--ac", s.ac),
-      NumberOption("--point", kNeedValue, "min, nom или max",
-                   [&s](std::string_view v) {
-                     if (v == "min") s.point = calc::SupplyPoint::Min;
-                     else if (v == "nom") s.point = calc::SupplyPoint::Nom;
-                     else if (v == "max") s.point = calc::SupplyPoint::Max;
-                     else return false;
-                     return true;
-                   }),
-      NumberOption("--core", kNeedValue, "linear или rolloff",
-                   [&s](std::string_view v) {
-                     if (v == "linear") s.core = spice::CoreModel::Linear;
-                     else if (v == "rolloff") s.core = spice::CoreModel::RollOff;
-                     else return false;
-                     return true;
-                   }),
-      NumberOption("--leakage", kNeedNumber, "число процентов",
-                   [&s](std::string_view v) { return Keep(DecimalNumber(v), s.leakagePercent); }),
+      WordOption("--point", kSupplyPointWords, s.point, ArgumentError::NotASupplyPoint),
+      WordOption("--core", kCoreModelWords, s.core, ArgumentError::NotACoreModel),
+      ValueOption("--leakage", OptionValue::Number, ArgumentError::NotAPercent,
+                  [&s](std::string_view v) { return Keep(DecimalNumber(v), s.leakagePercent); }),
   };
   if (simulate) {
     own.push_back(FlagOption("--json", options.json));
-    own.push_back(FileOption("--ngspice", kNeedFileName, options.program));
-    own.push_back(NumberOption("--time-limit", kNeedNumber, "число секунд больше 0", [&options](std::string_view v) {
-      const auto t = DecimalNumber(v);
-      return t && *t > 0 && *t <= 86400 && Keep(t, options.timeLimit);
-    }));
+    own.push_back(FileOption("--ngspice", options.program));
+    own.push_back(ValueOption("--time-limit", OptionValue::Number, ArgumentError::NotATimeLimit,
+                              [&options](std::string_view v) {
+                                const auto t = DecimalNumber(v);
+                                return t && *t > 0 && *t <= kMaxTimeLimit_s && Keep(t, options.timeLimit);
+                              }));
   } else {
     own.push_back(FlagOption("--bench", options.bench));
   }
-  if (Refusal reason = ScanArguments(args, own, options)) return *std::move(reason);
+  if (ArgumentStatus scanned = ScanArguments(args, own, options); !scanned) return scanned.failure();
   return options;
 }
 
@@ -101,7 +88,7 @@ int RunDesign(const SpiceOptions& options, const CommandVoice& voice, ProjectDes
 int RunSpiceCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   const auto parsed = ParseSpiceArguments(args, false);
   if (const auto answered = AnswerArguments(parsed, kSpiceVoice, out, err)) return *answered;
-  const SpiceOptions& options = std::get<SpiceOptions>(parsed);
+  const SpiceOptions& options = *parsed;
   ProjectDesign d;
   if (const int status = RunDesign(options, kSpiceVoice, d, out, err); status != kCliDone) return status;
   const auto bench =
@@ -115,7 +102,7 @@ int RunSpiceCommand(std::span<const std::string> args, std::ostream& out, std::o
 int RunSimulateCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   const auto parsed = ParseSpiceArguments(args, true);
   if (const auto answered = AnswerArguments(parsed, kSimulateVoice, out, err)) return *answered;
-  const SpiceOptions& options = std::get<SpiceOptions>(parsed);
+  const SpiceOptions& options = *parsed;
   ProjectDesign d;
   if (const int status = RunDesign(options, kSimulateVoice, d, out, err); status != kCliDone) return status;
   spice::SimulationOptions sim;

@@ -59,10 +59,12 @@ inline char* FormatFixedFast(char* end, double value, int decimals) {
   if (decimals < 0 || decimals > 6) return nullptr;
   const double scaled = std::fabs(value) * kScale[decimals];
   if (!(scaled < 0x1p52)) return nullptr;  // also refuses inf and nan
-  const double whole = std::floor(scaled);
-  const double fraction = scaled - whole;  // exact below 2^52
+  // The conversion truncates, which for a non-negative value is the floor,
+  // without the library call std::floor makes on plain x86-64.
+  const auto whole = static_cast<std::uint64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);  // both exact below 2^52
   if (std::fabs(fraction - 0.5) <= scaled * 0x1p-49 + 0x1p-1000) return nullptr;
-  const auto digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  const auto digits = whole + (fraction > 0.5 ? 1 : 0);
 
   // Digits from the right, two at a time, with at least one in front of the
   // point; 32-bit arithmetic for the common short numbers.
@@ -151,6 +153,13 @@ inline void AssignFixed(std::string& out, double value, int decimals, std::strin
 // The text of value with the given decimals, e.g. Fixed(0.38532, 3) == "0.385".
 inline std::string Fixed(double value, int decimals) {
   return FixedText({}, value, decimals).str();
+}
+
+// The same, but a value that rounds to zero is written without a sign:
+// Fixed(-0.04, 1) == "-0.0", UnsignedZeroFixed(-0.04, 1) == "0.0".
+inline std::string UnsignedZeroFixed(double value, int decimals) {
+  if (std::abs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;
+  return Fixed(value, decimals);
 }
 
 }  // namespace quenmar::common

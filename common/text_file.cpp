@@ -120,24 +120,6 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
   return c;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // Lower case of the letters the core names can hold: ASCII and the Cyrillic
 // letters of CP1251 (А-Я, Ё, Ђ Ѓ Є Ѕ І Ї Ј Љ Њ Ћ Ќ Ў Џ, Ґ).
 constexpr char32_t Fold(char32_t c) {
@@ -220,23 +202,6 @@ std::string Utf8ToCp1251(std::string_view text) {
     *p++ = mapped ? static_cast<char>(mapped) : '?';
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
-  return out;
-}
-
-std::string FoldCase(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    std::size_t start = i;
-    char32_t c = DecodeUtf8(utf8, i);
-    if (c == kInvalid) {
-      i = start + 1;
-      out.push_back(utf8[start]);
-    } else {
-      AppendUtf8(out, Fold(c));
-    }
-  }
   return out;
 }
 

@@ -14,9 +14,8 @@ std::string Cp1251ToUtf8(std::string_view bytes);
 // Characters without a CP1251 byte become '?'; invalid UTF-8 bytes too.
 std::string Utf8ToCp1251(std::string_view text);
 
-// Case folding for names: ASCII and the Cyrillic letters of CP1251.
-std::string FoldCase(std::string_view utf8);
-// Case-insensitive ordering and prefix test on folded names.
+// Case-insensitive ordering and prefix test on names, folding ASCII and the
+// Cyrillic letters of CP1251.
 bool LessIgnoringCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 

@@ -25,7 +25,10 @@ std::string WhatToDo(const fs::path& file) {
 }  // namespace
 
 std::string LibraryLoadMessage(const common::Status<common::FileError>& load, const CoreLibrary& library) {
-  const fs::path& file = library.File();
+  return LibraryLoadMessage(load, library.File(), library.GetNames().empty());
+}
+
+std::string LibraryLoadMessage(const common::Status<common::FileError>& load, const fs::path& file, bool empty) {
   if (!load && load.failure().reason == common::FileError::Missing) {
     return std::string(kMissingLibraryMessage) + "\n" + WhatToDo(file) +
            "\nДо тех пор список сердечников пуст; первый добавленный сердечник создаст новый файл.";
@@ -37,7 +40,7 @@ std::string LibraryLoadMessage(const common::Status<common::FileError>& load, co
            "записывают его, чтобы не заменить базу. Устраните причину (например, права доступа к файлу) и "
            "перезапустите программу.";
   }
-  if (library.GetNames().empty()) {
+  if (empty) {
     return "В файле базы данных сердечников «" + Shown(file) + "» нет ни одного сердечника!\n" + WhatToDo(file);
   }
   return {};

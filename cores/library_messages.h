@@ -14,6 +14,9 @@ namespace quenmar::cores {
 // After loading: the file is missing, cannot be read, or holds no core (0
 // bytes, or no "["). Empty when the library is usable.
 std::string LibraryLoadMessage(const common::Status<common::FileError>& load, const CoreLibrary& library);
+// The same for the library at file, which holds no core when empty.
+std::string LibraryLoadMessage(const common::Status<common::FileError>& load, const std::filesystem::path& file,
+                               bool empty);
 
 // Before a save: the file cannot be read now, so the change is not written
 // over it and stays in memory only.

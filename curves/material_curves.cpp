@@ -8,7 +8,6 @@
 namespace quenmar::curves {
 namespace {
 
-constexpr double kFirstGridField = 100.0;  // [A/m] catalogue point 1; each next point doubles it
 constexpr std::size_t kGridPoints = std::tuple_size_v<decltype(calc::MaterialEntry::rollOff)>;
 
 // Default axes: where powder-core designs sit, with room on both sides.
@@ -39,10 +38,6 @@ bool OnAxis(double x, double lo, double hi) { return x >= lo && x <= hi; }
 
 }  // namespace
 
-double RollOffGridField(std::size_t i) {
-  return i == 0 ? 0.0 : std::ldexp(kFirstGridField, static_cast<int>(i) - 1);
-}
-
 RollOffCurve MakeRollOffCurve(const calc::MaterialEntry& m, std::optional<CurvePoint> operating,
                               std::size_t samples) {
   RollOffCurve c;
@@ -56,14 +51,14 @@ RollOffCurve MakeRollOffCurve(const calc::MaterialEntry& m, std::optional<CurveP
   // segment runs into.
   std::size_t last = kGridPoints - 1;
   for (std::size_t i = 1; i < kGridPoints; ++i) {
-    if (!calc::RollOffFactor(m, RollOffGridField(i))) {
-      c.end = RollOffGridField(i);
+    if (!calc::RollOffFactor(m, calc::RollOffGridField(i))) {
+      c.end = calc::RollOffGridField(i);
       last = i;
       break;
     }
   }
   for (std::size_t i = 1; i <= last; ++i) {
-    const double h = RollOffGridField(i);
+    const double h = calc::RollOffGridField(i);
     if (OnAxis(h, c.hMin, c.hMax) && (c.end || calc::RollOffFactor(m, h)))
       c.catalogue.push_back({h, m.rollOff[i]});
   }

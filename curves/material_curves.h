@@ -19,10 +19,6 @@ struct CurvePoint {
 
 inline constexpr std::size_t kCurveSamples = 200;  // log-spaced points of a drawn curve
 
-// Field strength [A/m] of catalogue point i of a roll-off (MaterialEntry::rollOff):
-// 0, then 100 A/m doubling up to 25600 A/m.
-double RollOffGridField(std::size_t i);
-
 // The fraction of the initial permeability a material keeps against the field
 // strength, on a logarithmic axis from hMin to hMax [A/m]: RollOffFactor at
 // the log-spaced samples and at the catalogue's own points, by rising H. The

@@ -211,17 +211,6 @@ std::string Message(const SettingsLoad& load) {
   return text;
 }
 
-std::string GetIniValue(std::string_view text, std::string_view section, std::string_view key) {
-  std::string value;
-  if (key.empty()) return value;
-  ForEachLine(text, section, [&](const IniLine& line) {
-    if (line.key != key) return false;
-    value = line.value;
-    return true;
-  });
-  return value;
-}
-
 std::string MakeDesignFileName(const record::DesignRecord& record, std::string_view ext) {
   std::string name = record[record::Field::core];
   std::replace(name.begin(), name.end(), '/', 'x');

@@ -46,9 +46,6 @@ struct SettingsLoad {
 SettingsLoad LoadSettings(const std::filesystem::path& path, record::DesignRecord& record);
 // What to tell once about the settings file; empty when it was read or missing.
 std::string Message(const SettingsLoad& load);
-// Value of key in section of the (UTF-8) text: the key is matched as a whole
-// key at the start of a line; empty when the section or key is missing.
-std::string GetIniValue(std::string_view text, std::string_view section, std::string_view key);
 // Proposed file name for the design, ext is ".sav" or ".txt".
 std::string MakeDesignFileName(const record::DesignRecord& record, std::string_view ext);
 

@@ -56,6 +56,8 @@ expected="$tmp/expected" actual="$tmp/actual"
 {
   echo usr/bin/quenmar
   echo usr/bin/quenmar-cli
+  # The chart windows' module, in the library folder the build was set up with.
+  echo "usr/$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")/quenmar/quenmar-charts.so"
   for f in BaseRingCores.txt ReadMe.txt Example.sav; do echo "usr/share/quenmar/$f"; done
   echo "usr/share/applications/$app_id.desktop"
   echo "usr/share/metainfo/$app_id.metainfo.xml"
@@ -93,7 +95,8 @@ out="$("$unpacked/usr/bin/quenmar-cli" --lib "$data/BaseRingCores.txt" "$data/Ex
 grep -qx 'N1 = 151' <<<"$out" || fail "quenmar-cli: N1 = 151 expected, got: $(grep '^N1 ' <<<"$out")"
 pass "quenmar-cli on the shipped Example.sav: N1 = 151"
 
-# --- quenmar --user-folder from the package: starts, seeds, closes by itself.
+# --- quenmar --user-folder from the package: starts, loads its chart windows'
+# module (or ends with status 3), seeds, closes by itself.
 # A mark in the unpacked help text shows that the files came from the moved
 # installation, not from a source tree.
 printf 'package test\r\n' >>"$data/ReadMe.txt"

@@ -2,14 +2,15 @@
 
 #include <cmath>
 
+#include "calc/units.h"
+
 namespace quenmar::spice {
 
 namespace {
 
 ComparisonRow Row(Quantity q, int row, double calculated, double simulated) {
   ComparisonRow r{q, row, calculated, simulated, std::nullopt};
-  constexpr double kPercent = 100;
-  if (calculated != 0) r.deviation = (simulated - calculated) / std::abs(calculated) * kPercent;
+  if (calculated != 0) r.deviation = (simulated - calculated) / std::abs(calculated) * calc::kPercent;
   return r;
 }
 

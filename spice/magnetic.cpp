@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "calc/flyback.h"
-#include "curves/material_curves.h"
+#include "calc/materials.h"
+#include "calc/units.h"
 #include "spice/spice_number.h"
 
 namespace quenmar::spice {
 
 namespace {
 
-constexpr double kPercent = 100;
 // The magnetizing current is the voltage of a capacitor charged by
 // v / L(i): C di/dt = C v / L. C is small so that the numbers stay those of
 // the winding, and a huge resistance gives the node a DC path for an
@@ -40,10 +40,10 @@ std::string FactorExpression(const calc::MaterialEntry& m, const std::string& h)
   const auto& r = m.rollOff;
   std::string e = SpiceNumber(r[0]);
   if (r[1] == 0) return e;
-  const double h1 = curves::RollOffGridField(1);
+  const double h1 = calc::RollOffGridField(1);
   e += "+(" + SpiceNumber(r[1] - r[0]) + ")*min(" + h + "," + SpiceNumber(h1) + ")/" + SpiceNumber(h1);
   for (std::size_t i = 1; i + 1 < r.size() && r[i + 1] != 0; ++i) {
-    const std::string hi = SpiceNumber(curves::RollOffGridField(i));
+    const std::string hi = SpiceNumber(calc::RollOffGridField(i));
     e += "+(" + SpiceNumber(r[i + 1] - r[i]) + ")*max(0,min(1,ln(max(" + h + "," + hi + ")/" + hi + ")*" +
          SpiceNumber(kInverseLn2) + "))";
   }
@@ -69,7 +69,7 @@ common::Result<MagneticModel, SpiceReason> MakeMagnetic(const calc::DesignInputs
   m.material = inputs.material;
   m.L1 = result.L1;
   m.leakagePercent = settings.leakagePercent;
-  m.leakage = result.L1 * settings.leakagePercent / kPercent;
+  m.leakage = result.L1 * settings.leakagePercent / calc::kPercent;
   m.le = inputs.core.le;
   // calc::kMu0 [uH/m] x Ae / le [mm2 / mm] is in uH m / mm.
   if (m.material)

@@ -1,6 +1,7 @@
 #include "ui/about_dialog.h"
 
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
 // The resources are compiled into the static window library, whose object
@@ -28,11 +29,14 @@ constexpr DialogSpec kDialog{"О программе", 280, 110, kControls};
 }  // namespace
 
 QIcon ApplicationIcon() {
-  static const bool registered = (RegisterResources(), true);
-  (void)registered;
-  QIcon icon;
-  for (int size : {48, 32, 16})
-    icon.addFile(QStringLiteral(":/icons/quenmar-%1.png").arg(size), QSize(size, size));
+  // Made once from its pictures: QIcon::addFile would look through the icon
+  // engine plugins for each file, a cost every start would pay.
+  static const QIcon icon = [] {
+    RegisterResources();
+    QIcon made;
+    for (int size : {48, 32, 16}) made.addPixmap(QPixmap(QStringLiteral(":/icons/quenmar-%1.png").arg(size)));
+    return made;
+  }();
   return icon;
 }
 

@@ -13,8 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +24,19 @@ namespace {
 constexpr const char* kAlphabets =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
     "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя";
+
+// An edit that takes the digits 0-9 and nothing else, as a count field does.
+// (A regular-expression validator would do the same at the price of the
+// expression engine's start-up in every start of the program.)
+class DigitsValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    const bool digits = std::all_of(input.cbegin(), input.cend(),
+                                    [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return digits ? Acceptable : Invalid;
+  }
+};
 
 // A frame like the platform's group box: a thin line with the caption
 // sitting on its top edge.
@@ -157,8 +170,7 @@ QWidget* DialogLayout::create(QWidget* client, const ControlSpec& c) {
       e->setAlignment(HorizontalAlignment(c.style) | Qt::AlignVCenter);
       e->setReadOnly(c.style & kReadOnly);
       if (c.style & kDigitsOnly)
-        e->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+        e->setValidator(new DigitsValidator(e));
       e->setFocusPolicy(Qt::StrongFocus);
       return e;
     }

@@ -91,7 +91,6 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent), session_(new DesignSe
   // The record has its defaults; the controls are created and show it.
   BuildWindow();
   ShowInControls();
-  setWindowIcon(ApplicationIcon());
   FillMaterialList();
   SetUpTooltips();
   // Missing or damaged settings leave the defaults; a damaged file is kept

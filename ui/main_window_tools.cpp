@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "ui/chart_windows.h"
 #include "ui/main_window.h"
 #include "ui/tool_windows.h"
 
@@ -18,9 +19,9 @@ struct ToolCommand {
 constexpr ToolCommand kTools[] = {
     {"Подбор сердечника...", "corePickerCommand", &OpenCorePicker},
     {"Намотка и нагрев...", "windingCommand", &OpenWindingAnalysis},
-    {"Графики...", "plotsCommand", &OpenPlots},
+    {"Графики...", "plotsCommand", &OpenPlotsWindow},
     {"Определение кольца...", "ringCommand", &OpenRingIdentification},
-    {"Моделирование...", "simulationCommand", &OpenSimulation},
+    {"Моделирование...", "simulationCommand", &OpenSimulationWindow},
 };
 
 }  // namespace

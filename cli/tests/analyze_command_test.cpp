@@ -50,7 +50,7 @@ std::vector<std::string> Keys(const JsonValue& object) {
 // The engine's analysis of the example, to compare the printed numbers with.
 quenmar::analysis::Analysis EngineAnalysis(const analysis::AnalysisSettings& settings = {}) {
   HeadlessRun run;
-  EXPECT_TRUE(RunProject(kExample, kLibrary, {}, run).message.empty());
+  EXPECT_TRUE(RunProject(kExample, kLibrary, {}, run).ok());
   EXPECT_TRUE(run.outcome.solution.ok());
   auto a = quenmar::analysis::Analyze(run.outcome.inputs, run.outcome.solution.result(), settings);
   EXPECT_TRUE(a.ok());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/tests/cli_test_support.h"
@@ -266,6 +267,46 @@ TEST(CliArguments, NumberAndWordValuesAreReadWhole) {
        Refused(kCurves, "Параметр --curve принимает значения rolloff или loss: both")},
       {kCurves, {"--curve", "rolloff", "--curve=loss", kAbsent}, ProjectUnread(kCurves, kAbsent)},
   });
+}
+
+// The scanner's refusal as a value: the reason, the option (or argument) it
+// concerns and the value refused, before any words are made of it.
+TEST(CliArguments, TheScannerNamesTheReasonTheOptionAndTheValue) {
+  struct ReasonCase {
+    std::vector<std::string> args;
+    UnknownAs unknown;
+    common::Failure<ArgumentError> expected;
+  };
+  using enum ArgumentError;
+  const ReasonCase cases[] = {
+      {{}, UnknownAs::WholeArgument, {NoProject}},
+      {{"a.sav", "b.sav"}, UnknownAs::WholeArgument, {SecondProject, 0, "b.sav"}},
+      // A flag given a value is no option of the table.
+      {{"--auto=1", "a.sav"}, UnknownAs::WholeArgument, {UnknownOption, 0, "--auto=1"}},
+      {{"--auto=1", "a.sav"}, UnknownAs::Name, {UnknownOption, 0, "--auto"}},
+      {{"a.sav", "--lib"}, UnknownAs::WholeArgument, {FileNameMissing, 0, "--lib"}},
+      {{"--lib=", "a.sav"}, UnknownAs::WholeArgument, {FileNameMissing, 0, "--lib"}},
+      {{"a.sav", "--n"}, UnknownAs::WholeArgument, {NumberMissing, 0, "--n"}},
+      {{"a.sav", "--point"}, UnknownAs::WholeArgument, {ValueMissing, 0, "--point"}},
+      {{"--n", "1,5x", "a.sav"}, UnknownAs::WholeArgument, {NotANumber, 0, "--n", {}, "1,5x"}},
+      {{"--point=mid", "a.sav"}, UnknownAs::WholeArgument, {NotAPlotPoint, 0, "--point", {}, "mid"}},
+  };
+  for (const ReasonCase& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    ProjectArguments arguments;
+    std::filesystem::path library;
+    std::optional<double> n;
+    calc::SupplyPoint point{};
+    const ArgumentOption options[] = {
+        FileOption("--lib", library),
+        ValueOption("--n", OptionValue::Number, NotANumber,
+                    [&n](std::string_view v) { return Keep(DecimalNumber(v), n); }),
+        WordOption("--point", kSupplyPointWords, point, NotAPlotPoint),
+    };
+    const ArgumentStatus scanned = ScanArguments(c.args, options, arguments, c.unknown);
+    ASSERT_FALSE(scanned.ok());
+    EXPECT_EQ(scanned.failure(), c.expected);
+  }
 }
 
 // --version alone prints the program and its version (the project's, as the

@@ -409,7 +409,7 @@ TEST_F(CliFiles, ReportHoldsTheRecordAfterTheRun) {
   CliResult r = RunWith({"--report", report.string(), "--lib", kLibrary.string(), kExample.string()});
   ASSERT_EQ(r.status, kCliDone) << r.err;
   HeadlessRun run;
-  ASSERT_TRUE(RunProject(kExample, kLibrary, {}, run).message.empty());
+  ASSERT_TRUE(RunProject(kExample, kLibrary, {}, run).ok());
   const std::string bytes = ReadAll(report);
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes, project::ComposeTextReport(run.record));
@@ -500,7 +500,7 @@ TEST_F(CliFiles, JsonValuesAreTheRunsOwnNumbers) {
 
   // The same numbers, to the last bit, as the run on the same record.
   HeadlessRun run;
-  ASSERT_TRUE(RunProject(kExample, kLibrary, {}, run).message.empty());
+  ASSERT_TRUE(RunProject(kExample, kLibrary, {}, run).ok());
   ASSERT_TRUE(run.outcome.solution.ok());
   const calc::DesignResult& r = run.outcome.solution.result();
   const auto number = [](const JsonValue& n) {

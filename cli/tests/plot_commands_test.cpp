@@ -74,7 +74,7 @@ double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v
 // The run's own numbers for the example project.
 calc::DesignResult ExampleResult() {
   HeadlessRun run;
-  EXPECT_EQ(RunProject(kExample, kLibrary, {}, run).message, "");
+  EXPECT_TRUE(RunProject(kExample, kLibrary, {}, run).ok());
   EXPECT_TRUE(run.outcome.solution.ok());
   return run.outcome.solution.result();
 }

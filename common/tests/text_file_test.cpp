@@ -92,9 +92,14 @@ TEST(Cp1251Codec, CharactersWithoutAByteAndMalformedUtf8BecomeQuestionMarks) {
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp) << c.utf8;
 }
 
+// Two names are the same ignoring case when each starts with the other.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return StartsWithIgnoringCase(a, b) && StartsWithIgnoringCase(b, a);
+}
+
 TEST(CaseFolding, FoldsAsciiAndTheCyrillicLettersOfCp1251) {
   struct Case {
-    std::string in, out;
+    std::string upper, lower;
   };
   const Case cases[] = {
       {"D 27,69 AbC", "d 27,69 abc"},
@@ -102,9 +107,12 @@ TEST(CaseFolding, FoldsAsciiAndTheCyrillicLettersOfCp1251) {
       {"Ё", "ё"},
       {"ЂЃЄЅІЇЈЉЊЋЌЎЏҐ", "ђѓєѕіїјљњћќўџґ"},
       {"кольцо МП140 №5 µ", "кольцо мп140 №5 µ"},
-      {"a\xFF\xD0Z", "a\xFF\xD0z"},  // malformed bytes pass unchanged
+      {"a\xFF\xD0Z", "a\xFF\xD0z"},  // malformed bytes match only themselves
   };
-  for (const Case& c : cases) EXPECT_EQ(FoldCase(c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_TRUE(SameIgnoringCase(c.upper, c.lower)) << c.upper;
+  // Letters that only look alike, or differ by a mark, stay apart.
+  const Case apart[] = {{"е", "ё"}, {"и", "й"}, {"A", "А"}, {"\xFF", "\xD0"}, {"ё", "\xD1"}};
+  for (const Case& c : apart) EXPECT_FALSE(SameIgnoringCase(c.upper, c.lower)) << c.upper << " / " << c.lower;
 }
 
 TEST(CaseFolding, OrderIgnoresCaseAndFollowsTheAlphabet) {

@@ -34,8 +34,8 @@ TEST_P(RollOffOfEachMaterial, PassesThroughTheCataloguePointsAndFollowsTheCalcul
   // The catalogue's figures on the axis up to the end, each one a point of the
   // curve, and (but for the end) each what the calculation reads there.
   std::size_t onCurve = 0;
-  for (std::size_t i = 1; i < m.rollOff.size() && RollOffGridField(i) <= *c.end; ++i) {
-    const CurvePoint p{RollOffGridField(i), m.rollOff[i]};
+  for (std::size_t i = 1; i < m.rollOff.size() && calc::RollOffGridField(i) <= *c.end; ++i) {
+    const CurvePoint p{calc::RollOffGridField(i), m.rollOff[i]};
     EXPECT_TRUE(Contains(c.points, p)) << "H = " << p.x;
     EXPECT_TRUE(Contains(c.catalogue, p)) << "H = " << p.x;
     if (p.x < *c.end) {

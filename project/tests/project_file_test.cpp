@@ -194,12 +194,8 @@ const std::vector<LookupCase>& LookupCases() {
   return cases;
 }
 
-TEST(ProjectFileReader, FindsValuesByWholeKeysAtTheStartOfALine) {
-  for (const LookupCase& c : LookupCases())
-    EXPECT_EQ(GetIniValue(c.text, "INI_DATA", c.key), c.value) << c.text << " / " << c.key;
-}
-
-// Reading a whole file takes one pass; it must find what a lookup per key finds.
+// Reading a whole file takes one pass; each key must still be found whole,
+// at the start of a line, in the design section, the first line winning.
 TEST(ProjectFileReader, ReadingAFileFindsWhatEachLookupFinds) {
   for (const LookupCase& c : LookupCases()) {
     record::DesignRecord r;

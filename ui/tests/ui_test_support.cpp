@@ -6,8 +6,18 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ui/chart_windows.h"
 #include "ui/main_window.h"
+#include "ui/tool_windows.h"
 #include "ui/modal.h"
+
+namespace {
+
+// The window tests hold the chart windows themselves; the program loads them.
+const bool kChartWindowsLinked =
+    (quenmar::ui::LinkChartWindows({"linked", &quenmar::ui::OpenPlots, &quenmar::ui::OpenSimulation}), true);
+
+}  // namespace
 
 namespace quenmar::ui::test {
 

@@ -16,10 +16,12 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "ui/chart_windows.h"
 #include "ui/main_window.h"
 #include "ui/modal.h"
 #include "ui/plot_image.h"
 #include "ui/plots_window.h"
+#include "ui/tool_windows.h"
 
 using namespace quenmar::ui;
 
@@ -55,6 +57,7 @@ constexpr Tool kTools[] = {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  quenmar::ui::LinkChartWindows({"linked", &quenmar::ui::OpenPlots, &quenmar::ui::OpenSimulation});
   if (argc != 2) {
     std::fprintf(stderr, "usage: quenmar-tool-screenshots OUT_PREFIX\n");
     return 2;
