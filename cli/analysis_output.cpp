@@ -211,8 +211,9 @@ void AppendTotals(std::string& out, const analysis::Analysis& a) {
          Significant(t.copperLoss) + " Вт, всего " + Significant(a.coreLoss + t.copperLoss) + " Вт.\n";
   out += "Выходная мощность " + Significant(a.outputPower) + " Вт, потери в магнитном элементе " +
          Percent(a.loss->share) + " % от нее (бюджет " + Percent(a.settings.lossBudget) + " %).\n";
-  out += "Поверхность намотанного сердечника " + Fixed(t.surface, 2) + " " + Name(names::kSquareCm) + ", перегрев " +
-         Fixed(t.rise, 1) + " " + Name(names::kKelvin) + ", температура обмоток " + Fixed(t.temperature, 1) + " °C" +
+  out += "Поверхность намотанного сердечника " + Fixed(t.surface, 2) + " " + Name(names::kSquareCm) +
+         ", перегрев " + Fixed(t.rise, 1) + " " + Name(names::kKelvin) + ", температура обмоток " +
+         Fixed(t.temperature, 1) + " °C" +
          (t.converged ? ".\n" : " (равновесие не найдено за " + std::to_string(t.passes) + " проходов).\n");
 }
 
@@ -231,16 +232,19 @@ void AppendCorners(std::string& out, const analysis::Analysis& a) {
     for (const analysis::ToleranceCorner& c : a.corners) cells.push_back(c.valid ? Fixed(c.L1, 1) : "не работает");
     t.Row(std::move(cells));
   }
+  using names::AtSupplyPoint;
   for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
-    row("D" + Name(names::kAt) + Name(names::kSupplyPoints[p]), [p](const analysis::ToleranceCorner& c) { return Fixed(c.points[p].duty, 3); });
+    row(AtSupplyPoint("D", p), [p](const analysis::ToleranceCorner& c) { return Fixed(c.points[p].duty, 3); });
   for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
-    row(Name(names::kContinuity) + Name(names::kAt) + Name(names::kSupplyPoints[p]) + ", %",
+    row(AtSupplyPoint(names::kContinuity, p, ", %"),
         [p](const analysis::ToleranceCorner& c) { return Fixed(100 * c.points[p].continuity, 1); });
   for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
-    row(Name(names::Joined<names::kPeakCurrent, names::kAt>) + Name(names::kSupplyPoints[p]) + Name(names::kInAmperes),
+    row(AtSupplyPoint(names::kPeakCurrent, p, names::kInAmperes),
         [p](const analysis::ToleranceCorner& c) { return Fixed(c.points[p].Ipk, 3); });
-  row(Name(names::Joined<names::kPeakFlux, names::kInTesla>), [](const analysis::ToleranceCorner& c) { return Fixed(c.Bpk, 3); });
-  row(Name(names::Joined<names::kPeakField, names::kInAmperesPerMetre>), [](const analysis::ToleranceCorner& c) { return Fixed(c.Hpk, 0); });
+  row(Name(names::Joined<names::kPeakFlux, names::kInTesla>),
+      [](const analysis::ToleranceCorner& c) { return Fixed(c.Bpk, 3); });
+  row(Name(names::Joined<names::kPeakField, names::kInAmperesPerMetre>),
+      [](const analysis::ToleranceCorner& c) { return Fixed(c.Hpk, 0); });
   row(Name(names::Joined<names::kMuRetained, names::kAt, names::kPeakField>),
       [](const analysis::ToleranceCorner& c) { return c.muRetained ? Fixed(*c.muRetained, 3) : std::string("за кривой"); });
   row("Потери в сердечнике, Вт", [](const analysis::ToleranceCorner& c) { return Significant(c.coreLoss); });

@@ -41,9 +41,10 @@ std::string FormatRingText(const RingReport& report) {
 
   const ring::Identification& id = *report.identification;
   out += std::string(names::kMuEffective) + " = " + common::Fixed(id.mu, 1) + "\n";
-  out += std::string(names::kAL) + " = " + common::Fixed(id.AL_nH, 1) + " " + std::string(names::kNanohenryPerTurnSquared) +
-         "\n\n";
-  std::vector<std::vector<std::string>> cells{{"№", "Материал", "Окраска", std::string(names::kMuInitial), "Отклонение"}};
+  out += std::string(names::kAL) + " = " + common::Fixed(id.AL_nH, 1) + " " +
+         std::string(names::kNanohenryPerTurnSquared) + "\n\n";
+  std::vector<std::vector<std::string>> cells{
+      {"№", "Материал", "Окраска", std::string(names::kMuInitial), "Отклонение"}};
   for (std::size_t i = 0; i < kNearestShown; ++i) {
     const MaterialMatch& m = id.ranked[i];
     cells.push_back({std::to_string(i + 1), std::string(m.entry().name), std::string(ring::PaintCode(m.entry())),

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace quenmar::names {
@@ -77,5 +78,15 @@ inline constexpr std::string_view kInAmperes = ", А";
 inline constexpr std::string_view kInVolts = ", В";
 inline constexpr std::string_view kInTesla = ", Тл";
 inline constexpr std::string_view kInAmperesPerMetre = ", А/м";
+
+// "Iпик при Uмин, А": a quantity at a supply point (its index in
+// kSupplyPoints), its unit after.
+inline std::string AtSupplyPoint(std::string_view quantity, std::size_t point, std::string_view unit = {}) {
+  std::string text(quantity);
+  text += kAt;
+  text += kSupplyPoints[point];
+  text += unit;
+  return text;
+}
 
 }  // namespace quenmar::names

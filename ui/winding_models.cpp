@@ -88,10 +88,8 @@ std::pair<QString, std::optional<double>> PointCell(const analysis::ToleranceCor
   return Num(v, Fixed(scale * v, decimals));
 }
 
-// "D при Uмин" ...: a quantity at a supply point, with its unit.
 std::string AtPoint(std::string_view quantity, calc::SupplyPoint p, std::string_view unit = {}) {
-  return std::string(quantity) + std::string(names::kAt) +
-         std::string(names::kSupplyPoints[static_cast<std::size_t>(p)]) + std::string(unit);
+  return names::AtSupplyPoint(quantity, static_cast<std::size_t>(p), unit);
 }
 
 const std::array<CornerRow, 14>& CornerRows() {
