@@ -49,6 +49,7 @@ void PlaceLegend(QChart& chart) {
   const qsizetype entries = chart.legend()->markers().size();
   chart.legend()->setAlignment(entries > kLegendBelowMax ? Qt::AlignRight : Qt::AlignBottom);
 }
+
 QString Tesla(double v) { return ReadableNumber(v, 3, true); }
 
 // The step of a linear axis that gives about five labelled ticks: 1, 2 or 5

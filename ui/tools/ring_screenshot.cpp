@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "ui/about_dialog.h"
 #include "ui/main_window.h"
 #include "ui/modal.h"
 #include "ui/ring_window.h"
@@ -21,6 +22,7 @@ using namespace quenmar::ui;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setWindowIcon(ApplicationIcon());  // in the title bars, as the program shows it
   if (argc != 2) {
     std::fprintf(stderr, "usage: quenmar-ring-screenshot OUT.png\n");
     return 2;
