@@ -7,6 +7,7 @@
 
 #include "cli/run_output.h"
 #include "common/format.h"
+#include "common/quantity_names.h"
 
 namespace quenmar::cli {
 namespace {
@@ -174,12 +175,12 @@ std::string CornerCaption(const analysis::ToleranceCorner& c) {
   return (c.factor < 1 ? "−" : "+") + Percent(std::abs(c.factor - 1)) + " %";
 }
 
-constexpr const char* kPointNames[] = {"Uмин", "Uном", "Uмакс"};
+std::string Name(std::string_view quantity) { return std::string(quantity); }
 
 void AppendWindings(std::string& out, const analysis::Analysis& a) {
   TextTable t;
   t.Row({"Обмотка", "Витки", "Провод", "d изол., мм", "Витки по слоям", "Длина, м", "R, Ом",
-         "FR", "I скз, А", "I ср., А", "Потери, Вт"});
+         "FR", Name(names::Joined<names::kRmsCurrent, names::kInAmperes>), "I ср., А", "Потери, Вт"});
   for (std::size_t w = 0; w < a.windings.size(); ++w) {
     const analysis::WindingAnalysis& wa = a.windings[w];
     const bool misfit = a.misfit == w;
@@ -210,8 +211,9 @@ void AppendTotals(std::string& out, const analysis::Analysis& a) {
          Significant(t.copperLoss) + " Вт, всего " + Significant(a.coreLoss + t.copperLoss) + " Вт.\n";
   out += "Выходная мощность " + Significant(a.outputPower) + " Вт, потери в магнитном элементе " +
          Percent(a.loss->share) + " % от нее (бюджет " + Percent(a.settings.lossBudget) + " %).\n";
-  out += "Поверхность намотанного сердечника " + Fixed(t.surface, 2) + " см2, перегрев " +
-         Fixed(t.rise, 1) + " K, температура обмоток " + Fixed(t.temperature, 1) + " °C" +
+  out += "Поверхность намотанного сердечника " + Fixed(t.surface, 2) + " " + Name(names::kSquareCm) +
+         ", перегрев " + Fixed(t.rise, 1) + " " + Name(names::kKelvin) + ", температура обмоток " +
+         Fixed(t.temperature, 1) + " °C" +
          (t.converged ? ".\n" : " (равновесие не найдено за " + std::to_string(t.passes) + " проходов).\n");
 }
 
@@ -230,17 +232,20 @@ void AppendCorners(std::string& out, const analysis::Analysis& a) {
     for (const analysis::ToleranceCorner& c : a.corners) cells.push_back(c.valid ? Fixed(c.L1, 1) : "не работает");
     t.Row(std::move(cells));
   }
+  using names::AtSupplyPoint;
   for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
-    row(std::string("D при ") + kPointNames[p], [p](const analysis::ToleranceCorner& c) { return Fixed(c.points[p].duty, 3); });
+    row(AtSupplyPoint("D", p), [p](const analysis::ToleranceCorner& c) { return Fixed(c.points[p].duty, 3); });
   for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
-    row(std::string("Kc при ") + kPointNames[p] + ", %",
+    row(AtSupplyPoint(names::kContinuity, p, ", %"),
         [p](const analysis::ToleranceCorner& c) { return Fixed(100 * c.points[p].continuity, 1); });
   for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
-    row(std::string("Ipk при ") + kPointNames[p] + ", А",
+    row(AtSupplyPoint(names::kPeakCurrent, p, names::kInAmperes),
         [p](const analysis::ToleranceCorner& c) { return Fixed(c.points[p].Ipk, 3); });
-  row("Bpk, Тл", [](const analysis::ToleranceCorner& c) { return Fixed(c.Bpk, 3); });
-  row("Hpk, А/м", [](const analysis::ToleranceCorner& c) { return Fixed(c.Hpk, 0); });
-  row("μ/μнач при Hpk",
+  row(Name(names::Joined<names::kPeakFlux, names::kInTesla>),
+      [](const analysis::ToleranceCorner& c) { return Fixed(c.Bpk, 3); });
+  row(Name(names::Joined<names::kPeakField, names::kInAmperesPerMetre>),
+      [](const analysis::ToleranceCorner& c) { return Fixed(c.Hpk, 0); });
+  row(Name(names::Joined<names::kMuRetained, names::kAt, names::kPeakField>),
       [](const analysis::ToleranceCorner& c) { return c.muRetained ? Fixed(*c.muRetained, 3) : std::string("за кривой"); });
   row("Потери в сердечнике, Вт", [](const analysis::ToleranceCorner& c) { return Significant(c.coreLoss); });
   out += t.Render();

@@ -7,6 +7,7 @@
 #include "cli/run_output.h"
 #include "cli/text_table.h"
 #include "common/format.h"
+#include "common/quantity_names.h"
 #include "ring/ring_messages.h"
 
 namespace quenmar::cli {
@@ -34,14 +35,16 @@ std::string SignedPercent(double deviation) {
 std::string FormatRingText(const RingReport& report) {
   const ring::RingParameters& r = report.ring;
   std::string out = "le = " + common::Fixed(r.le_mm, 2) + " мм\n";
-  out += "Ae = " + common::Fixed(r.Ae_mm2, 2) + " мм2\n";
-  out += "Ve = " + common::Fixed(r.Ve_cm3, 3) + " см3\n";
+  out += std::string(names::kAe) + " = " + common::Fixed(r.Ae_mm2, 2) + " " + std::string(names::kSquareMm) + "\n";
+  out += std::string(names::kVe) + " = " + common::Fixed(r.Ve_cm3, 3) + " " + std::string(names::kCubicCm) + "\n";
   if (!report.identification) return out;
 
   const ring::Identification& id = *report.identification;
-  out += "μ = " + common::Fixed(id.mu, 1) + "\n";
-  out += "AL = " + common::Fixed(id.AL_nH, 1) + " нГн/виток2\n\n";
-  std::vector<std::vector<std::string>> cells{{"№", "Материал", "Окраска", "μi", "Отклонение"}};
+  out += std::string(names::kMuEffective) + " = " + common::Fixed(id.mu, 1) + "\n";
+  out += std::string(names::kAL) + " = " + common::Fixed(id.AL_nH, 1) + " " +
+         std::string(names::kNanohenryPerTurnSquared) + "\n\n";
+  std::vector<std::vector<std::string>> cells{
+      {"№", "Материал", "Окраска", std::string(names::kMuInitial), "Отклонение"}};
   for (std::size_t i = 0; i < kNearestShown; ++i) {
     const MaterialMatch& m = id.ranked[i];
     cells.push_back({std::to_string(i + 1), std::string(m.entry().name), std::string(ring::PaintCode(m.entry())),

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/quantity_names.h"
 #include "picker/core_picker.h"
 
 namespace quenmar::picker {
@@ -25,19 +26,19 @@ inline constexpr std::array<CandidateColumn, 18> kCandidateColumns{{
     {"stack", "Колец", 0, [](const Candidate& c) { return static_cast<double>(c.stack); }},
     {"N1", "N1, вит", 0, [](const Candidate& c) { return c.N1; }},
     {"L1_uH", "L1, мкГн", 1, [](const Candidate& c) { return c.L1; }},
-    {"mu_eff", "μэфф", 1, [](const Candidate& c) { return c.mu; }},
-    {"mu_ratio", "μэфф/μн", 3, [](const Candidate& c) { return c.muRatio; }},
-    {"Bpk_T", "Bпик, Тл", 3, [](const Candidate& c) { return c.Bpk; }},
+    {"mu_eff", names::kMuEffective, 1, [](const Candidate& c) { return c.mu; }},
+    {"mu_ratio", names::kMuRetained, 3, [](const Candidate& c) { return c.muRatio; }},
+    {"Bpk_T", names::Joined<names::kPeakFlux, names::kInTesla>, 3, [](const Candidate& c) { return c.Bpk; }},
     {"core_loss_W", "Pс, Вт", 3, [](const Candidate& c) { return c.coreLoss; }},
     {"Kw", "Kw", 3, [](const Candidate& c) { return c.Kw; }},
-    {"Ve_cm3", "Ve, см³", 3, [](const Candidate& c) { return c.Ve; }},
-    {"Ipk_A", "Iпик при Umin, А", 3, [](const Candidate& c) { return c.Ipk; }},
-    {"surface_cm2", "Sпов, см²", 2, [](const Candidate& c) { return c.surface; }},
-    {"core_rise_K", "ΔT, К", 1, [](const Candidate& c) { return c.rise; }},
+    {"Ve_cm3", names::Joined<names::kVe, names::kUnitComma, names::kCubicCm>, 3, [](const Candidate& c) { return c.Ve; }},
+    {"Ipk_A", names::Joined<names::kPeakCurrent, names::kAt, names::kSupplyMin, names::kInAmperes>, 3, [](const Candidate& c) { return c.Ipk; }},
+    {"surface_cm2", names::Joined<names::kSurface, names::kUnitComma, names::kSquareCm>, 2, [](const Candidate& c) { return c.surface; }},
+    {"core_rise_K", names::Joined<names::kRise, names::kUnitComma, names::kKelvin>, 1, [](const Candidate& c) { return c.rise; }},
     {"copper_loss_W", "Pм, Вт", 3, [](const Candidate& c) { return c.copperLoss; }},
     {"total_loss_W", "Pмаг, Вт", 3, [](const Candidate& c) { return c.totalLoss; }},
     {"loss_share", "Pмаг/Pвых", 3, [](const Candidate& c) { return c.lossShare; }},
-    {"wound_rise_K", "ΔT намот., К", 1, [](const Candidate& c) { return c.woundRise; }},
+    {"wound_rise_K", names::Joined<names::kRise, names::kWoundWord, names::kUnitComma, names::kKelvin>, 1, [](const Candidate& c) { return c.woundRise; }},
     {"winding_temp_C", "Tобм, °C", 1, [](const Candidate& c) { return c.windingTemp; }},
     {"hand_fill", "Заполн. отв.", 3, [](const Candidate& c) { return c.handFill; }},
 }};

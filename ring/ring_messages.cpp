@@ -1,6 +1,7 @@
 #include "ring/ring_messages.h"
 
 #include "common/format.h"
+#include "common/quantity_names.h"
 
 namespace quenmar::ring {
 namespace {
@@ -57,8 +58,8 @@ std::string_view VerdictText(MaterialVerdict verdict) {
 
 std::string FewTurnsWarning() {
   return "Меньше " + std::to_string(kFewTurns) +
-         " витков: собственный поток обмотки в воздухе завышает индуктивность, "
-         "μ получится больше действительной. Намотайте не меньше " + std::to_string(kFewTurns) + " витков.";
+         " витков: собственный поток обмотки в воздухе завышает индуктивность, " + std::string(names::kMuEffective) +
+         " получится больше действительной. Намотайте не меньше " + std::to_string(kFewTurns) + " витков.";
 }
 
 std::string CoreDataText(double value) { return common::Fixed(value, 2); }

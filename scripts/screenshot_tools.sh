@@ -4,24 +4,12 @@
 # Writes docs/tools-<screen>-<window>.png, and the charts saved as PNG and as
 # SVG with the SVG rendered by rsvg-convert beside them, to compare the texts.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${QUENMAR_BUILD_DIR:-$root/build}"
-cmake --build "$build" -j2 --target quenmar-tool-screenshots
-mkdir -p "$root/docs"
+# shellcheck source=scripts/screenshot_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/screenshot_common.sh"
+quenmar_build_targets quenmar-tool-screenshots
 
 shoot() {  # name width height scale
-  local name=$1 width=$2 height=$3 scale=$4 display=$((400 + $$ % 500))
-  Xvfb ":$display" -screen 0 "${width}x${height}x24" -nolisten tcp &
-  local xvfb=$!
-  sleep 1
-  DISPLAY=":$display" openbox &
-  local wm=$!
-  sleep 1
-  DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
-    "$build/ui/quenmar-tool-screenshots" "$root/docs/tools-$name" || status=$?
-  kill "$wm" "$xvfb"
-  wait "$wm" "$xvfb" 2>/dev/null || true
-  return "${status:-0}"
+  quenmar_on_screen "$2" "$3" "$4" "$build/ui/quenmar-tool-screenshots" "$root/docs/tools-$1"
 }
 
 shoot 1366x768 1366 768 1

@@ -29,7 +29,7 @@ inline constexpr double kPlainDeviation = 5, kAmberDeviation = 20;  // [%]
 enum class DeviationClass : std::uint8_t { Plain, Amber, Red };
 DeviationClass Classify(const ComparisonRow& r);
 
-// "Ipk, А", "Uout 1, В" ... (Russian units).
+// "Iпик, А", "Uвых1, В" ... (the names every output shares, Russian units).
 std::string QuantityName(const ComparisonRow& r);
 
 }  // namespace quenmar::spice

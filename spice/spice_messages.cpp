@@ -1,4 +1,5 @@
 // The Russian texts of the simulation's failures.
+#include "common/quantity_names.h"
 #include "spice/comparison.h"
 #include "spice/magnetic.h"
 #include "spice/spice_reason.h"
@@ -55,15 +56,17 @@ std::string Message(const common::Failure<SpiceReason>& f) {
 namespace quenmar::spice {
 
 std::string QuantityName(const ComparisonRow& r) {
+  using namespace names;
   const std::string k = std::to_string(r.row);
+  const auto text = [](std::string_view s) { return std::string(s); };
   switch (r.quantity) {
-    case Quantity::Ipk: return "Ipk, А";
-    case Quantity::I1rms: return "I1rms, А";
-    case Quantity::Iin: return "Iin, А";
-    case Quantity::Continuity: return "Непрерывность";
-    case Quantity::Uout: return "Uout" + k + ", В";
-    case Quantity::Irms: return "I2rms" + k + ", А";
-    case Quantity::Ic: return "Ic" + k + ", А";
+    case Quantity::Ipk: return text(Joined<kPeakCurrent, kInAmperes>);
+    case Quantity::I1rms: return "I1 " + text(Joined<kRmsWord, kInAmperes>);
+    case Quantity::Iin: return text(Joined<kInputCurrent, kInAmperes>);
+    case Quantity::Continuity: return text(kContinuity);  // a fraction, as the simulation compares it
+    case Quantity::Uout: return text(kOutputVoltage) + k + text(kInVolts);
+    case Quantity::Irms: return "I2" + k + " " + text(Joined<kRmsWord, kInAmperes>);
+    case Quantity::Ic: return "Ic" + k + text(kInAmperes);
   }
   return {};
 }

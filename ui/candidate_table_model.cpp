@@ -18,7 +18,7 @@ const picker::CandidateColumn& NumberColumn(int column) {
 }
 
 // A title on two lines at the blank nearest its middle ("L1,\nмкГн",
-// "Iпик при\nUmin, А"), so that the number columns stay narrow.
+// "Iпик при\nUмин, А"), so that the number columns stay narrow.
 QString Title(std::string_view title) {
   QString text = ToQString(title);
   qsizetype split = -1;

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QResizeEvent>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -148,15 +149,18 @@ void CorePickerWindow::BuildWindow() {
   materials_->setWrapping(true);
   materials_->setResizeMode(QListView::Adjust);
   materials_->setSpacing(1);
-  materials_->setFixedHeight((materials_->sizeHintForRow(0) + 2) * kMaterialRows + 2 * materials_->frameWidth() + 2);
-  materials_->setMinimumWidth(kMaterialColumns * (materials_->sizeHintForColumn(0) + 8) + 2 * materials_->frameWidth());
+  materials_->setMinimumSize(kMaterialColumns * (materials_->sizeHintForColumn(0) + 8) + 2 * materials_->frameWidth(),
+                             (materials_->sizeHintForRow(0) + 2) * kMaterialRows + 2 * materials_->frameWidth() + 2);
+  // As tall as the limits beside it, its six rows spread over that height
+  // (see eventFilter): the box has no empty band, and the list reaches down
+  // level with the last limits, so that Tab goes on from them to the
+  // materials and then down to the table.
+  materials_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  materials_->viewport()->installEventFilter(this);
   materials_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   materials_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* materialsBox = new QGroupBox(QStringLiteral("Материалы"));
   auto* materialsLayout = new QVBoxLayout(materialsBox);
-  // Level with the last limits, so that Tab goes on from them to the
-  // materials and then down to the table.
-  materialsLayout->addStretch();
   materialsLayout->addWidget(materials_);
 
   auto* filters = new QHBoxLayout;
@@ -395,6 +399,11 @@ void CorePickerWindow::hideEvent(QHideEvent* e) {
 }
 
 bool CorePickerWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == materials_->viewport() && e->type() == QEvent::Resize) {
+    // One cell per material: kMaterialRows a column, the columns side by side.
+    const QSize area = static_cast<QResizeEvent*>(e)->size();
+    materials_->setGridSize(QSize(area.width() / kMaterialColumns, area.height() / kMaterialRows));
+  }
   if (watched == table_ && e->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && table_->selectionModel()->hasSelection()) {

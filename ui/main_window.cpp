@@ -27,6 +27,7 @@
 #include "ui/ids/window_ids.h"
 #include "ui/modal.h"
 #include "ui/qt_text.h"
+#include "ui/tool_window_frame.h"
 #include "ui/tooltips.h"
 
 namespace quenmar::ui {
@@ -140,8 +141,10 @@ void MainWindow::BuildWindow() {
   layout_ = std::make_unique<DialogLayout>(client_, dialog);
   frame->addWidget(client_);
 
-  // The template puts the window at the screen's corner, without centring.
+  // The template puts the window at the screen's corner, without centring;
+  // its title bar stays on the screen whatever the window manager does.
   move(0, 0);
+  KeepFrameOnScreenWhenShown(*this);
 }
 
 void MainWindow::ConnectHandlers() {

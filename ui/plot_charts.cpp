@@ -12,7 +12,9 @@
 #include <array>
 #include <cmath>
 
+#include "common/quantity_names.h"
 #include "ui/plot_view.h"
+#include "ui/qt_text.h"
 
 namespace quenmar::ui {
 namespace {
@@ -35,11 +37,19 @@ constexpr double kMaxDecadesWithMinorLines = 4;
 const QColor kMinorGridColour(0xec, 0xec, 0xec);
 
 constexpr int kMaxDecimals = 6;
-// More traces than this and the legend stands beside the plot, one a line,
+// More legend entries than this and the legend stands beside the plot, one a line,
 // so that every rms value stays readable on a narrow chart.
 constexpr int kLegendBelowMax = 3;
 
 QString Number(double v, int significant = 3) { return ReadableNumber(v, significant); }
+
+// The legend of a chart of currents: under the plot while it holds few
+// entries, beside it, one a line, when more would be cut short.
+void PlaceLegend(QChart& chart) {
+  const qsizetype entries = chart.legend()->markers().size();
+  chart.legend()->setAlignment(entries > kLegendBelowMax ? Qt::AlignRight : Qt::AlignBottom);
+}
+
 QString Tesla(double v) { return ReadableNumber(v, 3, true); }
 
 // The step of a linear axis that gives about five labelled ticks: 1, 2 or 5
@@ -203,7 +213,7 @@ void ShowCurrents(QChart& chart, const curves::DesignWaveforms& w, double bus, b
 
   auto add = [&](const curves::Waveform& wave, const QString& name, const QColor& colour) {
     QLineSeries* s =
-        Line(QStringLiteral("%1: действ. %2 А").arg(name, Number(wave.Rms())), name, colour);
+        Line(QStringLiteral("%1: %2 %3 А").arg(name, ToQString(names::kRmsWord), Number(wave.Rms())), name, colour);
     AppendCorners(*s, wave);
     Attach(chart, s, x, y);
   };
@@ -211,7 +221,7 @@ void ShowCurrents(QChart& chart, const curves::DesignWaveforms& w, double bus, b
   for (std::size_t row = 0; row < calc::kSecondaryCount; ++row)
     if (w.secondaries[row])
       add(*w.secondaries[row], QStringLiteral("I2%1").arg(row + 1), kWindingColours[row + 1]);
-  chart.legend()->setAlignment(chart.series().size() > kLegendBelowMax ? Qt::AlignRight : Qt::AlignBottom);
+  PlaceLegend(chart);
 }
 
 void OverlayCurrents(QChart& chart, const SimulatedCurrents& c) {
@@ -238,6 +248,7 @@ void OverlayCurrents(QChart& chart, const SimulatedCurrents& c) {
   add(c.primary, QStringLiteral("I1 модель"), kWindingColours[0]);
   for (std::size_t row = 0; row < calc::kSecondaryCount; ++row)
     add(c.secondaries[row], QStringLiteral("I2%1 модель").arg(row + 1), kWindingColours[row + 1]);
+  PlaceLegend(chart);  // the simulated traces double the entries
   if (y) {
     const double top = RoundedTop(highest);
     // Ringing may take a simulated current below zero.
@@ -264,7 +275,7 @@ void ShowRollOff(QChart& chart, const curves::RollOffCurve& c, const QString& ma
   ClearChart(chart);
   chart.setTitle(QStringLiteral("Спад проницаемости: %1").arg(material));
   auto* x = LogAxis(QStringLiteral("Напряженность поля H, А/м"), c.hMin, c.hMax);
-  auto* y = LinearAxis(QStringLiteral("μэфф/μн"), 0, kRollOffTop);
+  auto* y = LinearAxis(ToQString(names::kMuRetained), 0, kRollOffTop);
   AddAxes(chart, x, y);
 
   if (c.end) {
@@ -315,7 +326,7 @@ void ShowLoss(QChart& chart, const curves::LossCurve& c, const QString& material
     high = std::max(high, p.y);
   }
   auto* x = LogAxis(QStringLiteral("Амплитуда индукции Bac, Тл"), c.bMin, c.bMax);
-  auto* y = LogAxis(QStringLiteral("Удельные потери, мВт/см³"),
+  auto* y = LogAxis(QStringLiteral("Удельные потери, мВт/") + ToQString(names::kCubicCm),
                     std::pow(10.0, std::floor(std::log10(low))),
                     std::pow(10.0, std::ceil(std::log10(high))));
   AddAxes(chart, x, y);
@@ -324,8 +335,8 @@ void ShowLoss(QChart& chart, const curves::LossCurve& c, const QString& material
   AppendCurve(*curve, c.points);
   Attach(chart, curve, x, y);
   if (c.operating) {
-    QScatterSeries* op = Markers(QStringLiteral("Рабочая точка: Bac = %1 Тл, %2 мВт/см³")
-                                     .arg(Tesla(c.operating->x), Number(c.operating->y)),
+    QScatterSeries* op = Markers(QStringLiteral("Рабочая точка: Bac = %1 Тл, %2 мВт/%3")
+                                     .arg(Tesla(c.operating->x), Number(c.operating->y), ToQString(names::kCubicCm)),
                                  QStringLiteral("Рабочая точка"), kOperatingColour, 12,
                                  QScatterSeries::MarkerShapeRectangle);
     op->append(c.operating->x, c.operating->y);

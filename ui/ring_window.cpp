@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "common/quantity_names.h"
 #include "ring/ring_messages.h"
 #include "ui/design_session.h"
 #include "ui/modal.h"
@@ -37,7 +38,7 @@ constexpr int kShownMaterials = 3;
 constexpr double kMaxTurns = 1e6;  // far beyond any coil, well inside int
 
 enum MatchColumn { kNameColumn, kPaintColumn, kMuColumn, kDeviationColumn, kMatchColumns };
-constexpr const char* kMatchTitles[kMatchColumns] = {"Материал", "Окраска", "μi", "Отклонение"};
+constexpr std::string_view kMatchTitles[kMatchColumns] = {"Материал", "Окраска", names::kMuInitial, "Отклонение"};
 
 QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
@@ -128,7 +129,7 @@ QVariant MaterialMatchModel::data(const QModelIndex& index, int role) const {
 QVariant MaterialMatchModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kMatchColumns)
     return QAbstractTableModel::headerData(section, orientation, role);
-  return QString::fromUtf8(kMatchTitles[section]);
+  return ToQString(kMatchTitles[section]);
 }
 
 // ----------------------------------------------------------------- window
@@ -193,11 +194,15 @@ RingWindow::RingWindow(DesignSession& session) : QWidget(session.home(), Qt::Win
   mu_ = ValueLabel("muValue");
   al_ = ValueLabel("alValue");
   auto* values = new QGridLayout;
-  const std::pair<const char*, QLabel*> valueFields[] = {{"le, мм", le_},  {"Ae, мм2", ae_}, {"Ve, см3", ve_},
-                                                         {"μ", mu_},       {"AL, нГн/виток2", al_}};
+  using namespace names;
+  const std::pair<std::string_view, QLabel*> valueFields[] = {{"le, мм", le_},
+                                                              {Joined<kAe, kUnitComma, kSquareMm>, ae_},
+                                                              {Joined<kVe, kUnitComma, kCubicCm>, ve_},
+                                                              {kMuEffective, mu_},
+                                                              {Joined<kAL, kUnitComma, kNanohenryPerTurnSquared>, al_}};
   column = 0;
   for (const auto& [caption, label] : valueFields) {
-    values->addWidget(new QLabel(QString::fromUtf8(caption)), 0, column);
+    values->addWidget(new QLabel(ToQString(caption)), 0, column);
     values->addWidget(label, 1, column++);
   }
   model_ = new MaterialMatchModel(this);

@@ -52,6 +52,44 @@ void KeepFrameOnScreen(QWidget& window) {
   if (!shift.isNull()) window.move(window.pos() + shift);
 }
 
+// Watches a window from its first showing until the window manager has
+// settled its frame, and keeps that frame on the screen: the frame is
+// reported only once the window is up, and one placed before it was known
+// may have its title bar off the screen. A window manager that puts the
+// inner window where the frame was asked for moves nothing that Qt reports,
+// so the frame is also looked at every little while.
+class FrameSettler : public QObject {
+ public:
+  explicit FrameSettler(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+    look_.setInterval(kLookMs);
+    connect(&look_, &QTimer::timeout, this, [this] {
+      if (window_.isVisible()) KeepFrameOnScreen(window_);
+    });
+  }
+
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != &window_) return false;
+    const QEvent::Type type = e->type();
+    if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show) return false;
+    // A hidden window's moves and resizes are delivered as it is shown.
+    if (!shown_) {
+      shown_ = true;
+      look_.start();
+      QTimer::singleShot(kSettleMs, &look_, &QTimer::stop);
+    }
+    if (look_.isActive() && type != QEvent::Show) KeepFrameOnScreen(window_);
+    return false;
+  }
+
+ private:
+  static constexpr int kSettleMs = 2000;  // [ms] for the window manager to frame the window
+  static constexpr int kLookMs = 100;     // [ms]
+  QWidget& window_;
+  QTimer look_;
+  bool shown_ = false;
+};
+
 // Keeps the window's place when it is hidden, and when the main window goes
 // while the tool is still open (the tool then is never hidden on its own).
 class PlaceKeeper : public QObject {
@@ -62,17 +100,7 @@ class PlaceKeeper : public QObject {
     if (QWidget* home = window.parentWidget()) home->installEventFilter(this);
   }
 
-  // For a while after the first showing: the window manager reports the
-  // frame only once the window is up, and may leave a frame placed before
-  // it was known (its title bar) off the screen.
-  void settle() {
-    settling_ = true;
-    QTimer::singleShot(kSettleMs, this, [this] { settling_ = false; });
-  }
-
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (settling_ && watched == &window_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
-      KeepFrameOnScreen(window_);
     const bool own = watched == &window_ && e->type() == QEvent::Hide;
     const bool home = watched != &window_ && e->type() == QEvent::Hide && window_.isVisible();
     if (own || home) RememberPlace(window_);
@@ -80,9 +108,7 @@ class PlaceKeeper : public QObject {
   }
 
  private:
-  static constexpr int kSettleMs = 2000;
   QWidget& window_;
-  bool settling_ = false;
 };
 
 // The frame the window manager adds around a window, guessed from home's
@@ -179,7 +205,10 @@ void FrameToolWindow(QWidget& window, QSize preferred) {
   escape->setObjectName(QStringLiteral("closeShortcut"));
   QObject::connect(escape, &QShortcut::activated, &window, &QWidget::close);
   new PlaceKeeper(window);
+  KeepFrameOnScreenWhenShown(window);
 }
+
+void KeepFrameOnScreenWhenShown(QWidget& window) { new FrameSettler(window); }
 
 QPushButton* MakeCloseButton(QWidget& window) {
   auto* close = new QPushButton(QStringLiteral("Закрыть"));
@@ -193,8 +222,6 @@ void PresentToolWindow(QWidget& window) {
   if (!window.property(kPlacedProperty).toBool()) {
     PlaceFirstTime(window);
     window.setProperty(kPlacedProperty, true);
-    if (auto* keeper = window.findChild<QObject*>(QString::fromLatin1(kKeeperName), Qt::FindDirectChildrenOnly))
-      static_cast<PlaceKeeper*>(keeper)->settle();
   }
   window.show();
   window.raise();

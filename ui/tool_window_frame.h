@@ -21,6 +21,12 @@ inline constexpr char kWindowPlacesFileName[] = "QuenmarWindows.ini";
 // The window's objectName keys its remembered place.
 void FrameToolWindow(QWidget& window, QSize preferred);
 
+// For a while after its first showing, moves the window whenever its frame
+// (title bar first) would stick out of the screen's free area: some window
+// managers put the inner window where the frame was asked for, the title bar
+// above the screen's top.
+void KeepFrameOnScreenWhenShown(QWidget& window);
+
 // The "Закрыть" button of a tool window.
 QPushButton* MakeCloseButton(QWidget& window);
 

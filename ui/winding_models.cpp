@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "common/quantity_names.h"
 #include "ui/qt_text.h"
 
 namespace quenmar::ui {
@@ -17,7 +18,7 @@ QString Dash() { return QStringLiteral("—"); }
 // ---- windings ----------------------------------------------------------
 
 struct WindingColumn {
-  const char* caption;  // UTF-8
+  std::string_view caption;  // UTF-8
   // The cell: its text and, for a number, the number itself.
   std::function<std::pair<QString, std::optional<double>>(const analysis::Analysis&, std::size_t)> cell;
 };
@@ -66,7 +67,7 @@ const std::array<WindingColumn, 11>& WindingColumns() {
        }},
       {"R, Ом", [](const analysis::Analysis& a, std::size_t w) { return Copper(a, w, &analysis::WindingCopper::Rdc, true); }},
       {"FR", [](const analysis::Analysis& a, std::size_t w) { return Copper(a, w, &analysis::WindingCopper::FR, false); }},
-      {"I скз, А", [](const analysis::Analysis& a, std::size_t w) { return Num(a.windings[w].Irms, Significant(a.windings[w].Irms)); }},
+      {names::Joined<names::kRmsCurrent, names::kInAmperes>, [](const analysis::Analysis& a, std::size_t w) { return Num(a.windings[w].Irms, Significant(a.windings[w].Irms)); }},
       {"I ср., А", [](const analysis::Analysis& a, std::size_t w) { return Num(a.windings[w].Idc, Significant(a.windings[w].Idc)); }},
       {"Потери, Вт", [](const analysis::Analysis& a, std::size_t w) { return Copper(a, w, &analysis::WindingCopper::Pcu, true); }},
   }};
@@ -76,7 +77,7 @@ const std::array<WindingColumn, 11>& WindingColumns() {
 // ---- corners -------------------------------------------------------------
 
 struct CornerRow {
-  const char* caption;  // UTF-8
+  std::string caption;  // UTF-8
   std::function<std::pair<QString, std::optional<double>>(const analysis::ToleranceCorner&)> cell;  // valid corners only
 };
 
@@ -87,22 +88,32 @@ std::pair<QString, std::optional<double>> PointCell(const analysis::ToleranceCor
   return Num(v, Fixed(scale * v, decimals));
 }
 
+std::string AtPoint(std::string_view quantity, calc::SupplyPoint p, std::string_view unit = {}) {
+  return names::AtSupplyPoint(quantity, static_cast<std::size_t>(p), unit);
+}
+
 const std::array<CornerRow, 14>& CornerRows() {
   using P = calc::SupplyPoint;
+  using namespace names;
+  const auto duty = [](P p) -> CornerRow {
+    return {AtPoint("D", p), [p](const analysis::ToleranceCorner& c) { return PointCell(c, p, &calc::OperatingPoint::duty, 1, 3); }};
+  };
+  const auto continuity = [](P p) -> CornerRow {
+    return {AtPoint(names::kContinuity, p, ", %"),
+            [p](const analysis::ToleranceCorner& c) { return PointCell(c, p, &calc::OperatingPoint::continuity, 100, 1); }};
+  };
+  const auto peak = [](P p) -> CornerRow {
+    return {AtPoint(kPeakCurrent, p, kInAmperes),
+            [p](const analysis::ToleranceCorner& c) { return PointCell(c, p, &calc::OperatingPoint::Ipk, 1, 3); }};
+  };
   static const std::array<CornerRow, 14> rows{{
       {"L1, мкГн", [](const analysis::ToleranceCorner& c) { return Num(c.L1, Fixed(c.L1, 1)); }},
-      {"D при Uмин", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Min, &calc::OperatingPoint::duty, 1, 3); }},
-      {"D при Uном", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Nom, &calc::OperatingPoint::duty, 1, 3); }},
-      {"D при Uмакс", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Max, &calc::OperatingPoint::duty, 1, 3); }},
-      {"Kc при Uмин, %", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Min, &calc::OperatingPoint::continuity, 100, 1); }},
-      {"Kc при Uном, %", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Nom, &calc::OperatingPoint::continuity, 100, 1); }},
-      {"Kc при Uмакс, %", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Max, &calc::OperatingPoint::continuity, 100, 1); }},
-      {"Iпик при Uмин, А", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Min, &calc::OperatingPoint::Ipk, 1, 3); }},
-      {"Iпик при Uном, А", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Nom, &calc::OperatingPoint::Ipk, 1, 3); }},
-      {"Iпик при Uмакс, А", [](const analysis::ToleranceCorner& c) { return PointCell(c, P::Max, &calc::OperatingPoint::Ipk, 1, 3); }},
-      {"Bпик, Тл", [](const analysis::ToleranceCorner& c) { return Num(c.Bpk, Fixed(c.Bpk, 3)); }},
-      {"Hпик, А/м", [](const analysis::ToleranceCorner& c) { return Num(c.Hpk, Fixed(c.Hpk, 0)); }},
-      {"μэфф/μн при Hпик",
+      duty(P::Min), duty(P::Nom), duty(P::Max),
+      continuity(P::Min), continuity(P::Nom), continuity(P::Max),
+      peak(P::Min), peak(P::Nom), peak(P::Max),
+      {std::string(Joined<kPeakFlux, kInTesla>), [](const analysis::ToleranceCorner& c) { return Num(c.Bpk, Fixed(c.Bpk, 3)); }},
+      {std::string(Joined<kPeakField, kInAmperesPerMetre>), [](const analysis::ToleranceCorner& c) { return Num(c.Hpk, Fixed(c.Hpk, 0)); }},
+      {std::string(Joined<kMuRetained, kAt, kPeakField>),
        [](const analysis::ToleranceCorner& c) {
          return c.muRetained ? Num(*c.muRetained, Fixed(*c.muRetained, 3)) : Text(QStringLiteral("за кривой"));
        }},
@@ -188,7 +199,7 @@ QVariant WindingTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant WindingTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-  return QString::fromUtf8(WindingColumns()[static_cast<std::size_t>(section)].caption);
+  return ToQString(WindingColumns()[static_cast<std::size_t>(section)].caption);
 }
 
 // ---- CornerTableModel --------------------------------------------------------
@@ -218,7 +229,7 @@ QVariant CornerTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant CornerTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Vertical) return QString::fromUtf8(CornerRows()[static_cast<std::size_t>(section)].caption);
+  if (orientation == Qt::Vertical) return ToQString(CornerRows()[static_cast<std::size_t>(section)].caption);
   if (!analysis_) return {};
   return CornerCaption(analysis_->corners[static_cast<std::size_t>(section)]);
 }

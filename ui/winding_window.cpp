@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "calc/units.h"
+#include "common/quantity_names.h"
 #include "ui/design_session.h"
 #include "ui/qt_text.h"
 #include "ui/ring_view.h"
@@ -58,11 +59,13 @@ QDoubleSpinBox* MakeInput(const SettingInput& s, double value, QWidget* parent) 
 }
 
 constexpr int kSignificant = -1;
+constexpr std::string_view kRiseWord = "Перегрев";
+constexpr std::string_view kSurfaceWord = "Поверхность";
 
 // The totals, one line each: caption, and the number when there is one.
 struct Total {
   const char* objectName;
-  const char* caption;  // UTF-8
+  std::string_view caption;  // UTF-8
   int decimals;  // kSignificant: four significant digits
   std::function<std::optional<double>(const analysis::Analysis&)> value;
   std::function<QString(const analysis::Analysis&)> note = nullptr;  // after the number
@@ -92,7 +95,7 @@ const std::array<Total, 12>& Totals() {
        [](const analysis::Analysis& a) {
          return QStringLiteral(" (предел %1)").arg(a.settings.fillLimit, 0, 'f', 2);
        }},
-      {"surfaceValue", "Поверхность, см²", 2, thermal(&analysis::ThermalResult::surface)},
+      {"surfaceValue", names::Joined<kSurfaceWord, names::kUnitComma, names::kSquareCm>, 2, thermal(&analysis::ThermalResult::surface)},
       {"coreLossValue", "Потери в сердечнике, Вт", kSignificant, [](const analysis::Analysis& a) { return a.coreLoss; }},
       {"copperLossValue", "Потери в меди, Вт", kSignificant, thermal(&analysis::ThermalResult::copperLoss)},
       {"totalLossValue", "Потери в магнитном элементе, Вт", kSignificant, magnetic(&analysis::MagneticLoss::total, 1)},
@@ -102,7 +105,7 @@ const std::array<Total, 12>& Totals() {
        [](const analysis::Analysis& a) {
          return QStringLiteral(" (бюджет %1 %)").arg(a.settings.lossBudget * calc::kPercent, 0, 'g', 3);
        }},
-      {"riseValue", "Перегрев, K", 1, thermal(&analysis::ThermalResult::rise)},
+      {"riseValue", names::Joined<kRiseWord, names::kUnitComma, names::kKelvin>, 1, thermal(&analysis::ThermalResult::rise)},
       {"temperatureValue", "Температура обмоток, °C", 1, thermal(&analysis::ThermalResult::temperature),
        [](const analysis::Analysis& a) {
          return a.thermal && !a.thermal->converged ? QStringLiteral(" (равновесие не найдено)") : QString();
@@ -198,7 +201,7 @@ void WindingWindow::BuildWindow() {
     value->setObjectName(QString::fromUtf8(t.objectName));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    totalsForm->addRow(QString::fromUtf8(t.caption), value);
+    totalsForm->addRow(ToQString(t.caption), value);
   }
 
   verdict_ = new QLabel(results);

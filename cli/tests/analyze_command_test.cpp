@@ -143,6 +143,15 @@ TEST(AnalyzeExample, TextShowsTheTablesAndTheVerdict) {
                            "Выходная мощность 48.28 Вт, потери в магнитном элементе 3.3 % от нее (бюджет 5 %).\n",
                            "Итог: Потери в магнитном элементе 3.3 % выходной мощности, близко к бюджету 5 %.\n"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  // The quantities by the names the windows give them, at the nominal AL:
+  // Ipk 0.9637 A and Bpk 0.1552 T of the worked example by hand; Hpk =
+  // N1 Ipk / le = 151 x 0.9637 / 63.5 mm = 2292 A/m.
+  for (const char* line : {"  Iпик при Uмин, А          0.985    0.964   0.946\n",
+                           "  Bпик, Тл                  0.146    0.155   0.165\n",
+                           "  Hпик, А/м                  2341     2292    2249\n",
+                           "  μэфф/μнач при Hпик        0.847    0.851   0.854\n",
+                           "Поверхность намотанного сердечника 33.98 см², перегрев 24.9 К,"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
 }
 
 // The settings reach the analysis; the tolerance moves the corners.

@@ -31,7 +31,7 @@ TEST(RingCommandTest, PrintsTheRingAloneWithoutAMeasurement) {
   // Ve = 0.20925 cm3.
   const CliResult text = Ring({"--od", "10", "--id", "5", "--h", "4"});
   EXPECT_EQ(text.status, kCliDone) << text.err;
-  EXPECT_EQ(text.out, "le = 21.78 мм\nAe = 9.61 мм2\nVe = 0.209 см3\n");
+  EXPECT_EQ(text.out, "le = 21.78 мм\nAe = 9.61 мм²\nVe = 0.209 см³\n");
   EXPECT_EQ(text.err, "");
 
   const CliResult json = Ring({"--json", "--od=10", "--id=5", "--h=4"});
@@ -77,15 +77,15 @@ TEST(RingCommandTest, NamesTheNearestMaterialsOfALibraryCore) {
   ASSERT_EQ(text.status, kCliDone) << text.err;
   EXPECT_EQ(text.out,
             "le = 63.50 мм\n"
-            "Ae = 65.40 мм2\n"
-            "Ve = 4.153 см3\n"
-            "μ = 74.9\n"
-            "AL = 97.0 нГн/виток2\n"
+            "Ae = 65.40 мм²\n"
+            "Ve = 4.153 см³\n"
+            "μэфф = 74.9\n"
+            "AL = 97.0 нГн/виток²\n"
             "\n"
-            "№  Материал                      Окраска       μi  Отклонение\n"
-            "1  -26 Yellow-White MicroMetals  Yellow-White  75      -0.1 %\n"
-            "2  -52 Green-Blue MicroMetals    Green-Blue    75      -0.1 %\n"
-            "3  75u Kool Mu Magnetics                       75      -0.1 %\n"
+            "№  Материал                      Окраска       μнач  Отклонение\n"
+            "1  -26 Yellow-White MicroMetals  Yellow-White    75      -0.1 %\n"
+            "2  -52 Green-Blue MicroMetals    Green-Blue      75      -0.1 %\n"
+            "3  75u Kool Mu Magnetics                         75      -0.1 %\n"
             "\n"
             "Вывод: совпадает\n");
 }

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLayout>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -168,6 +169,14 @@ class CorePickerWindowTest : public QObject {
     QVERIFY(!Child<QPushButton>(picker, "applyButton")->isEnabled());  // nothing chosen yet
     // Six filters and the materials beside them fit a 1366 x 768 screen.
     QVERIFY(picker->minimumSizeHint().width() <= 1366 && picker->minimumSizeHint().height() <= 768);
+    // The materials fill their box, no empty band above them, the fifteen
+    // in columns of six from the list's top to its bottom.
+    auto* materials = Child<QListWidget>(picker, "materialsList");
+    QTRY_COMPARE(materials->geometry(), materials->parentWidget()->layout()->contentsRect());
+    const QRect sixth = materials->visualItemRect(materials->item(5));
+    QVERIFY2(sixth.bottom() >= materials->viewport()->height() * 5 / 6 &&
+                 materials->visualItemRect(materials->item(6)).top() <= materials->visualItemRect(materials->item(0)).top(),
+             qPrintable(QStringLiteral("sixth row ends at %1 of %2").arg(sixth.bottom()).arg(materials->viewport()->height())));
 
     // The command again brings up the same window.
     QCOMPARE(OpenPicker(*s.window), picker);

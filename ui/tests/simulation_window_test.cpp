@@ -9,6 +9,8 @@
 #include <QChart>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -33,6 +35,28 @@ QStringList SeriesNames(QChart& chart) {
   QStringList names;
   for (QAbstractSeries* s : chart.series()) names << s->name();
   return names;
+}
+
+// Whether the legend has room for each entry's name whole, its marker
+// beside it: a row under the chart needs all the names' widths together, a
+// column beside it the widest one.
+bool LegendHoldsEveryName(QChart& chart, QString* why) {
+  QLegend& legend = *chart.legend();
+  const QFontMetrics fm(legend.font());
+  const int markerRoom = 2 * fm.height();  // the marker and the gaps about it [px]
+  int together = 0, widest = 0;
+  for (QLegendMarker* m : legend.markers()) {
+    const int width = fm.horizontalAdvance(m->label()) + markerRoom;
+    together += width;
+    widest = std::max(widest, width);
+  }
+  const bool row = (legend.alignment() & (Qt::AlignBottom | Qt::AlignTop)) != 0;
+  const int needed = row ? together : widest;
+  *why = QStringLiteral("%1 px needed in a %2, %3 px given")
+             .arg(needed)
+             .arg(row ? QStringLiteral("row") : QStringLiteral("column"))
+             .arg(legend.geometry().width());
+  return together > 0 && needed <= legend.geometry().width();
 }
 
 void ChooseFile(const QString& path) {
@@ -103,8 +127,8 @@ class SimulationWindowTest : public QObject {
     QVERIFY(w.statusText().contains(QStringLiteral("установившийся режим")));
     QAbstractItemModel& m = *w.table()->model();
     QCOMPARE(m.rowCount(), 4 + 3 * 2);
-    QCOMPARE(m.data(m.index(0, 0)).toString(), QStringLiteral("Ipk, А"));
-    QCOMPARE(m.data(m.index(4, 0)).toString(), QStringLiteral("Uout1, В"));
+    QCOMPARE(m.data(m.index(0, 0)).toString(), QStringLiteral("Iпик, А"));
+    QCOMPARE(m.data(m.index(4, 0)).toString(), QStringLiteral("Uвых1, В"));
     const spice::Simulation& sim = *w.simulation();
     QVERIFY(sim.simulated.Iin < sim.calculated.Iin);
     // The input current lies 5-20 % below the run's (about the 0.9): amber.
@@ -118,6 +142,10 @@ class SimulationWindowTest : public QObject {
     QVERIFY(names.contains(QStringLiteral("I21 модель")));
     QVERIFY(names.contains(QStringLiteral("I22 модель")));
     QVERIFY(std::any_of(names.begin(), names.end(), [](const QString& n) { return n.startsWith("I1: действ."); }));
+    // Six traces, the rms values among their names: none is cut short in
+    // the window's first size on a 1366 x 768 screen.
+    QString why;
+    QTRY_VERIFY2(LegendHoldsEveryName(*w.currentsView()->chart(), &why), qPrintable(why));
 
     // A new run of the main window makes the comparison old: it goes.
     QTest::mouseClick(main().get<QPushButton>(1), Qt::LeftButton);

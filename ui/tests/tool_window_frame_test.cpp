@@ -61,6 +61,38 @@ class ToolWindowFrameTest : public QObject {
     QCOMPARE(PlaceBeside(home, frame, QRect(0, 0, 1366, 768)), expected);
   }
 
+  // The main window opens at the screen's corner with its whole frame on
+  // the screen, and stays so when a window manager then puts the inner
+  // window where the frame was asked for (openbox: the title bar above the
+  // screen's top) or the frame past the screen's far corner.
+  void mainWindowKeepsItsFrameOnTheScreen_data() {
+    QTest::addColumn<bool>("innerAtCorner");
+    QTest::newRow("title bar above the top") << true;
+    QTest::newRow("frame past the far corner") << false;
+  }
+  void mainWindowKeepsItsFrameOnTheScreen() {
+    QFETCH(bool, innerAtCorner);
+    WindowSession s;
+    MainWindow& main = *s.window;
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const QRect free = main.screen()->availableGeometry();
+    const QSize size = main.size();
+    QVERIFY2(main.frameGeometry().top() < main.geometry().top(), "the test's screen gives no frame");
+    QTRY_COMPARE(main.frameGeometry().topLeft(), free.topLeft());
+
+    if (innerAtCorner)
+      main.setGeometry(QRect(free.topLeft(), size));
+    else
+      main.move(free.bottomRight() - QPoint(100, 100));
+    const auto onScreen = [&] {
+      const QRect frame = main.frameGeometry();
+      // A window larger than the screen keeps its title bar and left edge on it.
+      return free.contains(frame) || frame.topLeft() == free.topLeft();
+    };
+    QTRY_VERIFY2(onScreen(), qPrintable(QStringLiteral("frame at %1,%2").arg(main.frameGeometry().x()).arg(main.frameGeometry().y())));
+    QCOMPARE(main.size(), size);  // moved, never resized
+  }
+
   void opensWithinTheScreen_data() { AddToolRows(); }
   void opensWithinTheScreen() {
     QFETCH(QString, command);

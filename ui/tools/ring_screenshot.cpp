@@ -1,6 +1,7 @@
 // The picture of "Определение кольца" in the README: the README's worked
-// example typed into the window beside the main window, on a 1366 x 768
-// screen, written as PNG. Run under Xvfb by scripts/screenshot_ring.sh.
+// example typed into the window, which opens where the program puts it
+// beside the main window, on a 1366 x 768 screen with the window manager's
+// frames, written as PNG. Run under Xvfb and openbox by scripts/screenshot_ring.sh.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "ui/about_dialog.h"
 #include "ui/main_window.h"
 #include "ui/modal.h"
 #include "ui/ring_window.h"
@@ -20,6 +22,7 @@ using namespace quenmar::ui;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setWindowIcon(ApplicationIcon());  // in the title bars, as the program shows it
   if (argc != 2) {
     std::fprintf(stderr, "usage: quenmar-ring-screenshot OUT.png\n");
     return 2;
@@ -42,7 +45,6 @@ int main(int argc, char** argv) {
   });
 
   MainWindow main;
-  main.move(0, 0);
   main.show();
   OpenRingIdentification(main.session());
   auto* ring = main.findChild<RingWindow*>();
@@ -51,10 +53,8 @@ int main(int argc, char** argv) {
                                                        {"hEdit", "11,99"},  {"coatingEdit", "0,35"},
                                                        {"turnsEdit", "20"}, {"inductanceEdit", "40"}};
   for (const auto& [name, text] : typed) ring->findChild<QLineEdit*>(QString::fromUtf8(name))->setText(text);
-  const QRect screen = QApplication::primaryScreen()->geometry();
-  ring->move(screen.right() - ring->frameGeometry().width(), 0);
   ring->raise();
-  QTest::qWait(500);  // the X server draws both windows
+  QTest::qWait(2500);  // the window manager frames and places both windows, the X server draws them
   if (!QApplication::primaryScreen()->grabWindow(0).save(out, "PNG")) {
     std::fprintf(stderr, "quenmar-ring-screenshot: cannot write %s\n", qPrintable(out));
     return 1;

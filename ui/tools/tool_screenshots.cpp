@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "ui/chart_windows.h"
+#include "ui/about_dialog.h"
 #include "ui/main_window.h"
 #include "ui/modal.h"
 #include "ui/plot_image.h"
@@ -57,6 +58,7 @@ constexpr Tool kTools[] = {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setWindowIcon(ApplicationIcon());  // in the title bars, as the program shows it
   quenmar::ui::LinkChartWindows({"linked", &quenmar::ui::OpenPlots, &quenmar::ui::OpenSimulation});
   if (argc != 2) {
     std::fprintf(stderr, "usage: quenmar-tool-screenshots OUT_PREFIX\n");
