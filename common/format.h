@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -102,10 +103,18 @@ class FixedText {
   // binary value, as printf does), "-" for negatives, "inf"/"nan" for values
   // that are not finite.
   FixedText& AppendFixed(double value, int decimals) {
-    char digits[kFastLength];
-    char* end = digits + kFastLength;
-    if (const char* start = FormatFixedFast(end, value, decimals))
-      return Append(std::string_view(start, static_cast<std::size_t>(end - start)));
+    if (size_ <= kCapacity - 2 * kFastLength) {
+      // The digits written into the room after the text, then moved to its
+      // end as one fixed-size block: no copy of a length known only now.
+      char* const end = buffer_ + size_ + kFastLength;
+      if (const char* start = FormatFixedFast(end, value, decimals)) {
+        char block[kFastLength];
+        std::memcpy(block, start, kFastLength);
+        std::memcpy(buffer_ + size_, block, kFastLength);
+        size_ += static_cast<int>(end - start);
+        return *this;
+      }
+    }
     auto r = std::to_chars(buffer_ + size_, buffer_ + kCapacity, value, std::chars_format::fixed,
                            decimals);
     if (r.ec == std::errc()) size_ = static_cast<int>(r.ptr - buffer_);

@@ -134,7 +134,10 @@ double ConvertNumber(std::string& text) {
       plain = false;
     }
   }
-  if (plain && digits > 0 && digits <= kShortDigits) return static_cast<double>(mantissa) / kPow10[decimals];
+  if (plain && digits > 0 && digits <= kShortDigits) {
+    const auto whole = static_cast<double>(mantissa);
+    return decimals == 0 ? whole : whole / kPow10[decimals];  // the same value, a whole number without the division
+  }
   return ParseDouble(text);
 }
 

@@ -8,7 +8,7 @@ namespace quenmar::record {
 namespace {
 
 using K = FieldKind;
-using W = Window;
+using W = Form;
 using F = Field;
 
 constexpr std::array<FieldInfo, kFieldCount> kFields{{

@@ -57,13 +57,14 @@ enum class FieldKind : std::uint8_t {
   Result,    // result text written by the calculation
 };
 
-enum class Window : std::uint8_t { None, Main, Clamper };
+// The form whose control shows a field: the main window's or the clamper's.
+enum class Form : std::uint8_t { None, Main, Clamper };
 
 struct FieldInfo {
   Field field;
   std::string_view key;
   FieldKind kind;
-  Window window;       // the window whose control shows the field
+  Form form;           // the form whose control shows the field
   std::string_view defaultText;  // UTF-8; selectors hold their default as text
 };
 

@@ -77,7 +77,7 @@ bool IsExchangedText(record::FieldKind kind) {
 template <class Fn>
 void ForEachBoundField(Fn fn) {
   for (const record::FieldInfo& info : record::Fields())
-    if (info.window == record::Window::Main && (IsExchangedText(info.kind) || info.kind == record::FieldKind::Selector))
+    if (info.form == record::Form::Main && (IsExchangedText(info.kind) || info.kind == record::FieldKind::Selector))
       fn(info);
 }
 

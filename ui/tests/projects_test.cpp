@@ -128,7 +128,7 @@ QStringList FilesIn(const QString& folder) {
 std::map<QString, QString> DesignOnScreen(const MainWindow& window) {
   std::map<QString, QString> shown;
   for (const record::FieldInfo& info : record::Fields()) {
-    if (info.window != record::Window::Main) continue;
+    if (info.form != record::Form::Main) continue;
     const QString key = QString::fromUtf8(info.key.data(), static_cast<qsizetype>(info.key.size()));
     if (info.kind == record::FieldKind::Selector) {
       shown[key] = QStringLiteral("%1/%2")

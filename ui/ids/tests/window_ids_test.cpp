@@ -21,7 +21,7 @@ TEST(WindowIds, EveryClampFieldHasItsOwnControl) {
 TEST(WindowIds, EveryMainWindowFieldHasItsOwnControl) {
   std::map<int, record::Field> owner;
   for (const record::FieldInfo& i : record::Fields()) {
-    if (i.window != record::Window::Main) continue;
+    if (i.form != record::Form::Main) continue;
     for (int id : {FieldControl(i.field), FieldAltControl(i.field)}) {
       if (id == 0) continue;
       const auto [it, fresh] = owner.emplace(id, i.field);
