@@ -5,12 +5,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "calc/finite.h"
+
 namespace quenmar::calc {
-namespace {
-
-bool Positive(double v) { return std::isfinite(v) && v > 0; }
-
-}  // namespace
 
 std::string_view RingValueSymbol(RingValue value) {
   constexpr std::array<std::string_view, 5> kSymbols{"ID", "OD", "H", "Ae", "le"};
@@ -18,11 +15,11 @@ std::string_view RingValueSymbol(RingValue value) {
 }
 
 std::optional<RingValue> FirstNonRingValue(const CoreDimensions& core) {
-  if (!Positive(core.ID)) return RingValue::ID;
-  if (!(Positive(core.OD) && core.OD > core.ID)) return RingValue::OD;
-  if (!Positive(core.H)) return RingValue::H;
-  if (!Positive(core.Ae)) return RingValue::Ae;
-  if (!Positive(core.le)) return RingValue::le;
+  if (!IsPositiveFinite(core.ID)) return RingValue::ID;
+  if (!(IsPositiveFinite(core.OD) && core.OD > core.ID)) return RingValue::OD;
+  if (!IsPositiveFinite(core.H)) return RingValue::H;
+  if (!IsPositiveFinite(core.Ae)) return RingValue::Ae;
+  if (!IsPositiveFinite(core.le)) return RingValue::le;
   return std::nullopt;
 }
 

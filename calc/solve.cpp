@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "calc/design.h"
+#include "calc/finite.h"
 #include "calc/flyback.h"
 #include "calc/units.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int kPermeabilityPasses = 10;
 
-bool Positive(double v) { return std::isfinite(v) && v > 0; }
 
 // The run in the order of its steps. Each step returns false once the run has
 // stopped; stop_ then says why. Every value that the window shows is checked
@@ -210,7 +210,7 @@ bool Solver::RequiredInductance() {
     lreq = calc::RequiredInductance(vd, d, k0_, f, w);
     dI_ = CurrentSwing(vd, d, f, lreq);
     ipk_ = dI_ / (1 - k0_);
-    if (!Positive(lreq) || !Positive(dI_) || !std::isfinite(ipk_))
+    if (!IsPositiveFinite(lreq) || !IsPositiveFinite(dI_) || !std::isfinite(ipk_))
       return Stop(StopReason::Undefined);
     if (in_.switchDropFromRds) usw_ = 0.5 * ipk_ * in_.switchRds;
   }
@@ -224,7 +224,7 @@ bool Solver::PermeabilityUnderBias() {
   const double le = in_.core.le;
   double mu = m.muInitial;
   double al = mu * kMu0 * r_.aeEff / le / kMilliPerUnit;  // [uH] from [uH/m] [mm2] / [mm]
-  if (!Positive(al)) return Stop(StopReason::Undefined);
+  if (!IsPositiveFinite(al)) return Stop(StopReason::Undefined);
   const double imid = ipk_ - dI_ / 2;
   double factor = 1;
   double lastTurns = -1;
@@ -241,7 +241,7 @@ bool Solver::PermeabilityUnderBias() {
     mu = factor * m.muInitial;
     al = mu * kMu0 * r_.aeEff / le / kMilliPerUnit;
   }
-  if (!Positive(al)) return Stop(StopReason::Undefined);
+  if (!IsPositiveFinite(al)) return Stop(StopReason::Undefined);
   r_.mu = mu;
   r_.muRatio = factor;
   r_.AL = al;
@@ -257,7 +257,7 @@ bool Solver::TurnsAndInductance() {
   r_.N1 = n1;
   r_.reflected = (n1 / n21) * u1_;
   r_.L1 = n1 * n1 * r_.AL;
-  if (!Positive(r_.L1)) return Stop(StopReason::Undefined);
+  if (!IsPositiveFinite(r_.L1)) return Stop(StopReason::Undefined);
   r_.spike = in_.switchRating - r_.reflected - r_.At(SupplyPoint::Max).bus;
   if (!(Finite(r_.reflected) && Finite(r_.spike) && Finite(kMilliPerUnit * r_.AL))) return false;
 

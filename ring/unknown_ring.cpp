@@ -6,16 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "calc/finite.h"
 #include "calc/ring.h"
+#include "calc/units.h"
 
 namespace quenmar::ring {
 namespace {
 
-constexpr double kMmPerM = 1000.0;         // lengths are in mm, kMu0 is per metre
-constexpr double kMm3PerCm3 = 1000.0;      // Ve [cm3] from Ae [mm2] x le [mm]
 constexpr double kNanoPerMicro = 1000.0;   // AL [nH] from L [uH]
-
-bool Positive(double v) { return std::isfinite(v) && v > 0; }
 
 common::Failure<RingError> Refuse(RingError reason, std::string subject = {}) {
   return common::Failure<RingError>{reason, 0, std::move(subject), {}};
@@ -28,7 +26,7 @@ std::optional<common::Failure<RingError>> CheckDimensions(double OD, double ID, 
   constexpr double kSizeOnly = 1;
   const std::optional<calc::RingValue> bad = calc::FirstNonRingValue({OD, ID, H, kSizeOnly, kSizeOnly});
   if (!bad) return std::nullopt;
-  if (*bad == calc::RingValue::OD && Positive(OD)) return Refuse(RingError::OuterNotAboveInner);
+  if (*bad == calc::RingValue::OD && calc::IsPositiveFinite(OD)) return Refuse(RingError::OuterNotAboveInner);
   return Refuse(RingError::NotPositive, std::string(calc::RingValueSymbol(*bad)));
 }
 
@@ -54,7 +52,7 @@ RingParameters Stacked(Section one, int stack) {
   p.stack = stack;
   p.le_mm = one.le_mm;
   p.Ae_mm2 = one.Ae_mm2 * stack;
-  p.Ve_cm3 = p.Ae_mm2 * p.le_mm / kMm3PerCm3;
+  p.Ve_cm3 = p.Ae_mm2 * p.le_mm / calc::kMm3PerCm3;
   return p;
 }
 
@@ -72,27 +70,28 @@ common::Result<RingParameters, RingError> RingFromLibraryCore(const calc::CoreDi
                                                        int stack) {
   if (stack < 1) return Refuse(RingError::BadStack);
   Section one{core.le, core.Ae};
-  if (!Positive(one.le_mm) || !Positive(one.Ae_mm2)) {
+  if (!calc::IsPositiveFinite(one.le_mm) || !calc::IsPositiveFinite(one.Ae_mm2)) {
     if (auto bad = CheckDimensions(core.OD, core.ID, core.H)) return *bad;
     const common::Result<Section, RingError> computed = BareRing(core.OD, core.ID, core.H, coating_mm);
     if (!computed) return computed.failure();
-    if (!Positive(one.le_mm)) one.le_mm = computed->le_mm;
-    if (!Positive(one.Ae_mm2)) one.Ae_mm2 = computed->Ae_mm2;
+    if (!calc::IsPositiveFinite(one.le_mm)) one.le_mm = computed->le_mm;
+    if (!calc::IsPositiveFinite(one.Ae_mm2)) one.Ae_mm2 = computed->Ae_mm2;
   }
   return Stacked(one, stack);
 }
 
 common::Result<Identification, RingError> IdentifyMaterial(const RingParameters& ring, const Measurement& coil) {
-  if (!Positive(ring.Ae_mm2)) return Refuse(RingError::NotPositive, "Ae");
-  if (!Positive(ring.le_mm)) return Refuse(RingError::NotPositive, "le");
+  if (!calc::IsPositiveFinite(ring.Ae_mm2)) return Refuse(RingError::NotPositive, "Ae");
+  if (!calc::IsPositiveFinite(ring.le_mm)) return Refuse(RingError::NotPositive, "le");
   if (coil.turns < 1) return Refuse(RingError::BadTurns);
-  if (!Positive(coil.L_uH)) return Refuse(RingError::NotPositive, "L");
+  if (!calc::IsPositiveFinite(coil.L_uH)) return Refuse(RingError::NotPositive, "L");
 
   Identification id;
   const double n2 = static_cast<double>(coil.turns) * coil.turns;
   id.AL_nH = kNanoPerMicro * coil.L_uH / n2;
   // L = mu mu0 N^2 Ae / le; kMu0 [uH/m] with lengths in mm.
-  id.mu = coil.L_uH * ring.le_mm * kMmPerM / (calc::kMu0 * n2 * ring.Ae_mm2);
+  // Lengths are in mm, kMu0 is per metre.
+  id.mu = coil.L_uH * ring.le_mm * calc::kMilliPerUnit / (calc::kMu0 * n2 * ring.Ae_mm2);
   if (!std::isfinite(id.mu) || !std::isfinite(id.AL_nH) || !(id.mu > 0)) return Refuse(RingError::NotPositive, "L");
   id.fewTurns = coil.turns < kFewTurns;
 
