@@ -180,7 +180,7 @@ std::string Name(std::string_view quantity) { return std::string(quantity); }
 void AppendWindings(std::string& out, const analysis::Analysis& a) {
   TextTable t;
   t.Row({"Обмотка", "Витки", "Провод", "d изол., мм", "Витки по слоям", "Длина, м", "R, Ом",
-         "FR", Name(names::Joined<names::kRmsCurrent, names::kInAmperes>), "I ср., А", "Потери, Вт"});
+         "FR", Name(common::names::Joined<common::names::kRmsCurrent, common::names::kInAmperes>), "I ср., А", "Потери, Вт"});
   for (std::size_t w = 0; w < a.windings.size(); ++w) {
     const analysis::WindingAnalysis& wa = a.windings[w];
     const bool misfit = a.misfit == w;
@@ -211,8 +211,8 @@ void AppendTotals(std::string& out, const analysis::Analysis& a) {
          Significant(t.copperLoss) + " Вт, всего " + Significant(a.coreLoss + t.copperLoss) + " Вт.\n";
   out += "Выходная мощность " + Significant(a.outputPower) + " Вт, потери в магнитном элементе " +
          Percent(a.loss->share) + " % от нее (бюджет " + Percent(a.settings.lossBudget) + " %).\n";
-  out += "Поверхность намотанного сердечника " + Fixed(t.surface, 2) + " " + Name(names::kSquareCm) +
-         ", перегрев " + Fixed(t.rise, 1) + " " + Name(names::kKelvin) + ", температура обмоток " +
+  out += "Поверхность намотанного сердечника " + Fixed(t.surface, 2) + " " + Name(common::names::kSquareCm) +
+         ", перегрев " + Fixed(t.rise, 1) + " " + Name(common::names::kKelvin) + ", температура обмоток " +
          Fixed(t.temperature, 1) + " °C" +
          (t.converged ? ".\n" : " (равновесие не найдено за " + std::to_string(t.passes) + " проходов).\n");
 }
@@ -232,20 +232,20 @@ void AppendCorners(std::string& out, const analysis::Analysis& a) {
     for (const analysis::ToleranceCorner& c : a.corners) cells.push_back(c.valid ? Fixed(c.L1, 1) : "не работает");
     t.Row(std::move(cells));
   }
-  using names::AtSupplyPoint;
+  using common::names::AtSupplyPoint;
   for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
     row(AtSupplyPoint("D", p), [p](const analysis::ToleranceCorner& c) { return Fixed(c.points[p].duty, 3); });
   for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
-    row(AtSupplyPoint(names::kContinuity, p, ", %"),
+    row(AtSupplyPoint(common::names::kContinuity, p, ", %"),
         [p](const analysis::ToleranceCorner& c) { return Fixed(100 * c.points[p].continuity, 1); });
   for (std::size_t p = 0; p < calc::kSupplyPointCount; ++p)
-    row(AtSupplyPoint(names::kPeakCurrent, p, names::kInAmperes),
+    row(AtSupplyPoint(common::names::kPeakCurrent, p, common::names::kInAmperes),
         [p](const analysis::ToleranceCorner& c) { return Fixed(c.points[p].Ipk, 3); });
-  row(Name(names::Joined<names::kPeakFlux, names::kInTesla>),
+  row(Name(common::names::Joined<common::names::kPeakFlux, common::names::kInTesla>),
       [](const analysis::ToleranceCorner& c) { return Fixed(c.Bpk, 3); });
-  row(Name(names::Joined<names::kPeakField, names::kInAmperesPerMetre>),
+  row(Name(common::names::Joined<common::names::kPeakField, common::names::kInAmperesPerMetre>),
       [](const analysis::ToleranceCorner& c) { return Fixed(c.Hpk, 0); });
-  row(Name(names::Joined<names::kMuRetained, names::kAt, names::kPeakField>),
+  row(Name(common::names::Joined<common::names::kMuRetained, common::names::kAt, common::names::kPeakField>),
       [](const analysis::ToleranceCorner& c) { return c.muRetained ? Fixed(*c.muRetained, 3) : std::string("за кривой"); });
   row("Потери в сердечнике, Вт", [](const analysis::ToleranceCorner& c) { return Significant(c.coreLoss); });
   out += t.Render();

@@ -35,16 +35,16 @@ std::string SignedPercent(double deviation) {
 std::string FormatRingText(const RingReport& report) {
   const ring::RingParameters& r = report.ring;
   std::string out = "le = " + common::Fixed(r.le_mm, 2) + " мм\n";
-  out += std::string(names::kAe) + " = " + common::Fixed(r.Ae_mm2, 2) + " " + std::string(names::kSquareMm) + "\n";
-  out += std::string(names::kVe) + " = " + common::Fixed(r.Ve_cm3, 3) + " " + std::string(names::kCubicCm) + "\n";
+  out += std::string(common::names::kAe) + " = " + common::Fixed(r.Ae_mm2, 2) + " " + std::string(common::names::kSquareMm) + "\n";
+  out += std::string(common::names::kVe) + " = " + common::Fixed(r.Ve_cm3, 3) + " " + std::string(common::names::kCubicCm) + "\n";
   if (!report.identification) return out;
 
   const ring::Identification& id = *report.identification;
-  out += std::string(names::kMuEffective) + " = " + common::Fixed(id.mu, 1) + "\n";
-  out += std::string(names::kAL) + " = " + common::Fixed(id.AL_nH, 1) + " " +
-         std::string(names::kNanohenryPerTurnSquared) + "\n\n";
+  out += std::string(common::names::kMuEffective) + " = " + common::Fixed(id.mu, 1) + "\n";
+  out += std::string(common::names::kAL) + " = " + common::Fixed(id.AL_nH, 1) + " " +
+         std::string(common::names::kNanohenryPerTurnSquared) + "\n\n";
   std::vector<std::vector<std::string>> cells{
-      {"№", "Материал", "Окраска", std::string(names::kMuInitial), "Отклонение"}};
+      {"№", "Материал", "Окраска", std::string(common::names::kMuInitial), "Отклонение"}};
   for (std::size_t i = 0; i < kNearestShown; ++i) {
     const MaterialMatch& m = id.ranked[i];
     cells.push_back({std::to_string(i + 1), std::string(m.entry().name), std::string(ring::PaintCode(m.entry())),

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace quenmar::names {
+namespace quenmar::common::names {
 
 // A name made of named pieces at compile time, for the tables that hold
 // their titles as constants: Joined<kPeakCurrent, kAt, kSupplyMin, kInAmperes>.
@@ -89,4 +89,4 @@ inline std::string AtSupplyPoint(std::string_view quantity, std::size_t point, s
   return text;
 }
 
-}  // namespace quenmar::names
+}  // namespace quenmar::common::names

@@ -58,7 +58,7 @@ std::string_view VerdictText(MaterialVerdict verdict) {
 
 std::string FewTurnsWarning() {
   return "Меньше " + std::to_string(kFewTurns) +
-         " витков: собственный поток обмотки в воздухе завышает индуктивность, " + std::string(names::kMuEffective) +
+         " витков: собственный поток обмотки в воздухе завышает индуктивность, " + std::string(common::names::kMuEffective) +
          " получится больше действительной. Намотайте не меньше " + std::to_string(kFewTurns) + " витков.";
 }
 

@@ -56,7 +56,7 @@ std::string Message(const common::Failure<SpiceReason>& f) {
 namespace quenmar::spice {
 
 std::string QuantityName(const ComparisonRow& r) {
-  using namespace names;
+  using namespace common::names;
   const std::string k = std::to_string(r.row);
   const auto text = [](std::string_view s) { return std::string(s); };
   switch (r.quantity) {

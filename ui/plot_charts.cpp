@@ -213,7 +213,7 @@ void ShowCurrents(QChart& chart, const curves::DesignWaveforms& w, double bus, b
 
   auto add = [&](const curves::Waveform& wave, const QString& name, const QColor& colour) {
     QLineSeries* s =
-        Line(QStringLiteral("%1: %2 %3 А").arg(name, ToQString(names::kRmsWord), Number(wave.Rms())), name, colour);
+        Line(QStringLiteral("%1: %2 %3 А").arg(name, ToQString(common::names::kRmsWord), Number(wave.Rms())), name, colour);
     AppendCorners(*s, wave);
     Attach(chart, s, x, y);
   };
@@ -275,7 +275,7 @@ void ShowRollOff(QChart& chart, const curves::RollOffCurve& c, const QString& ma
   ClearChart(chart);
   chart.setTitle(QStringLiteral("Спад проницаемости: %1").arg(material));
   auto* x = LogAxis(QStringLiteral("Напряженность поля H, А/м"), c.hMin, c.hMax);
-  auto* y = LinearAxis(ToQString(names::kMuRetained), 0, kRollOffTop);
+  auto* y = LinearAxis(ToQString(common::names::kMuRetained), 0, kRollOffTop);
   AddAxes(chart, x, y);
 
   if (c.end) {
@@ -326,7 +326,7 @@ void ShowLoss(QChart& chart, const curves::LossCurve& c, const QString& material
     high = std::max(high, p.y);
   }
   auto* x = LogAxis(QStringLiteral("Амплитуда индукции Bac, Тл"), c.bMin, c.bMax);
-  auto* y = LogAxis(QStringLiteral("Удельные потери, мВт/") + ToQString(names::kCubicCm),
+  auto* y = LogAxis(QStringLiteral("Удельные потери, мВт/") + ToQString(common::names::kCubicCm),
                     std::pow(10.0, std::floor(std::log10(low))),
                     std::pow(10.0, std::ceil(std::log10(high))));
   AddAxes(chart, x, y);
@@ -336,7 +336,7 @@ void ShowLoss(QChart& chart, const curves::LossCurve& c, const QString& material
   Attach(chart, curve, x, y);
   if (c.operating) {
     QScatterSeries* op = Markers(QStringLiteral("Рабочая точка: Bac = %1 Тл, %2 мВт/%3")
-                                     .arg(Tesla(c.operating->x), Number(c.operating->y), ToQString(names::kCubicCm)),
+                                     .arg(Tesla(c.operating->x), Number(c.operating->y), ToQString(common::names::kCubicCm)),
                                  QStringLiteral("Рабочая точка"), kOperatingColour, 12,
                                  QScatterSeries::MarkerShapeRectangle);
     op->append(c.operating->x, c.operating->y);

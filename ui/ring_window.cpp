@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "calc/units.h"
 #include "common/quantity_names.h"
 #include "ring/ring_messages.h"
 #include "ui/design_session.h"
@@ -32,18 +33,17 @@
 namespace quenmar::ui {
 namespace {
 
-constexpr double kPercent = 100.0;
 constexpr int kMaxStack = 10;
 constexpr int kShownMaterials = 3;
 constexpr double kMaxTurns = 1e6;  // far beyond any coil, well inside int
 
 enum MatchColumn { kNameColumn, kPaintColumn, kMuColumn, kDeviationColumn, kMatchColumns };
-constexpr std::string_view kMatchTitles[kMatchColumns] = {"Материал", "Окраска", names::kMuInitial, "Отклонение"};
+constexpr std::string_view kMatchTitles[kMatchColumns] = {"Материал", "Окраска", common::names::kMuInitial, "Отклонение"};
 
 QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
 QString SignedPercent(double deviation) {
-  const QString text = Fixed(deviation * kPercent, 1);
+  const QString text = Fixed(deviation * calc::kPercent, 1);
   return (text.startsWith(QLatin1Char('-')) ? text : QLatin1Char('+') + text) + QStringLiteral(" %");
 }
 
@@ -194,7 +194,7 @@ RingWindow::RingWindow(DesignSession& session) : QWidget(session.home(), Qt::Win
   mu_ = ValueLabel("muValue");
   al_ = ValueLabel("alValue");
   auto* values = new QGridLayout;
-  using namespace names;
+  using namespace common::names;
   const std::pair<std::string_view, QLabel*> valueFields[] = {{"le, мм", le_},
                                                               {Joined<kAe, kUnitComma, kSquareMm>, ae_},
                                                               {Joined<kVe, kUnitComma, kCubicCm>, ve_},

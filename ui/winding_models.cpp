@@ -67,7 +67,7 @@ const std::array<WindingColumn, 11>& WindingColumns() {
        }},
       {"R, Ом", [](const analysis::Analysis& a, std::size_t w) { return Copper(a, w, &analysis::WindingCopper::Rdc, true); }},
       {"FR", [](const analysis::Analysis& a, std::size_t w) { return Copper(a, w, &analysis::WindingCopper::FR, false); }},
-      {names::Joined<names::kRmsCurrent, names::kInAmperes>, [](const analysis::Analysis& a, std::size_t w) { return Num(a.windings[w].Irms, Significant(a.windings[w].Irms)); }},
+      {common::names::Joined<common::names::kRmsCurrent, common::names::kInAmperes>, [](const analysis::Analysis& a, std::size_t w) { return Num(a.windings[w].Irms, Significant(a.windings[w].Irms)); }},
       {"I ср., А", [](const analysis::Analysis& a, std::size_t w) { return Num(a.windings[w].Idc, Significant(a.windings[w].Idc)); }},
       {"Потери, Вт", [](const analysis::Analysis& a, std::size_t w) { return Copper(a, w, &analysis::WindingCopper::Pcu, true); }},
   }};
@@ -89,17 +89,17 @@ std::pair<QString, std::optional<double>> PointCell(const analysis::ToleranceCor
 }
 
 std::string AtPoint(std::string_view quantity, calc::SupplyPoint p, std::string_view unit = {}) {
-  return names::AtSupplyPoint(quantity, static_cast<std::size_t>(p), unit);
+  return common::names::AtSupplyPoint(quantity, static_cast<std::size_t>(p), unit);
 }
 
 const std::array<CornerRow, 14>& CornerRows() {
   using P = calc::SupplyPoint;
-  using namespace names;
+  using namespace common::names;
   const auto duty = [](P p) -> CornerRow {
     return {AtPoint("D", p), [p](const analysis::ToleranceCorner& c) { return PointCell(c, p, &calc::OperatingPoint::duty, 1, 3); }};
   };
   const auto continuity = [](P p) -> CornerRow {
-    return {AtPoint(names::kContinuity, p, ", %"),
+    return {AtPoint(common::names::kContinuity, p, ", %"),
             [p](const analysis::ToleranceCorner& c) { return PointCell(c, p, &calc::OperatingPoint::continuity, 100, 1); }};
   };
   const auto peak = [](P p) -> CornerRow {

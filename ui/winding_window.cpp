@@ -95,7 +95,7 @@ const std::array<Total, 12>& Totals() {
        [](const analysis::Analysis& a) {
          return QStringLiteral(" (предел %1)").arg(a.settings.fillLimit, 0, 'f', 2);
        }},
-      {"surfaceValue", names::Joined<kSurfaceWord, names::kUnitComma, names::kSquareCm>, 2, thermal(&analysis::ThermalResult::surface)},
+      {"surfaceValue", common::names::Joined<kSurfaceWord, common::names::kUnitComma, common::names::kSquareCm>, 2, thermal(&analysis::ThermalResult::surface)},
       {"coreLossValue", "Потери в сердечнике, Вт", kSignificant, [](const analysis::Analysis& a) { return a.coreLoss; }},
       {"copperLossValue", "Потери в меди, Вт", kSignificant, thermal(&analysis::ThermalResult::copperLoss)},
       {"totalLossValue", "Потери в магнитном элементе, Вт", kSignificant, magnetic(&analysis::MagneticLoss::total, 1)},
@@ -105,7 +105,7 @@ const std::array<Total, 12>& Totals() {
        [](const analysis::Analysis& a) {
          return QStringLiteral(" (бюджет %1 %)").arg(a.settings.lossBudget * calc::kPercent, 0, 'g', 3);
        }},
-      {"riseValue", names::Joined<kRiseWord, names::kUnitComma, names::kKelvin>, 1, thermal(&analysis::ThermalResult::rise)},
+      {"riseValue", common::names::Joined<kRiseWord, common::names::kUnitComma, common::names::kKelvin>, 1, thermal(&analysis::ThermalResult::rise)},
       {"temperatureValue", "Температура обмоток, °C", 1, thermal(&analysis::ThermalResult::temperature),
        [](const analysis::Analysis& a) {
          return a.thermal && !a.thermal->converged ? QStringLiteral(" (равновесие не найдено)") : QString();
