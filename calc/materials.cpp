@@ -1,6 +1,7 @@
 #include "calc/materials.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "calc/units.h"
 
@@ -70,7 +71,12 @@ std::optional<std::size_t> FindMaterial(std::string_view name) {
 }
 
 double RollOffGridField(std::size_t i) {
-  return i == 0 ? 0.0 : std::ldexp(kFirstGridField, static_cast<int>(i) - 1);
+  // 100 A/m times a power of two is exact: the product is the value ldexp
+  // gives, without its library call in every permeability pass.
+  constexpr std::size_t kExactDoublings = 52;
+  if (i == 0) return 0.0;
+  if (i - 1 < kExactDoublings) return kFirstGridField * static_cast<double>(std::uint64_t{1} << (i - 1));
+  return std::ldexp(kFirstGridField, static_cast<int>(i) - 1);
 }
 
 std::optional<double> RollOffFactor(const MaterialEntry& entry, double H) {

@@ -2,6 +2,8 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <iterator>
+#include <utility>
 
 #include "calc/design.h"
 #include "calc/finite.h"
@@ -79,47 +81,100 @@ bool Solver::Execute() {
          MinimumSupplyPoint() && FluxLossAndCapacitor() && Windings();
 }
 
-// The first input, in the order of the project file's keys, whose number is
-// not finite; inputs that the run does not use in this configuration may hold
-// anything (the outer diameter and the height it never uses).
+// When a run reads an input: always, or only in the configuration that uses it.
+enum class Read : unsigned char {
+  Always,
+  ManualReflectedVoltage,  // the reflected voltage is entered, not derived
+  RdsDrop,                 // the switch drop follows from Rds(on)
+  SaturationDrop,          // the switch drop is the entered saturation voltage
+  PrimaryWire,             // entered wire diameters
+  SecondaryWire,           // entered wire diameters, on a row with a voltage
+};
+
+// An input the run checks for being finite, by its key in the project file:
+// a number of the design, of a secondary row or of the core.
+struct CheckedInput {
+  std::string_view symbol;  // as the stop names it
+  Read read = Read::Always;
+  double DesignInputs::*design = nullptr;
+  double SecondaryInput::*secondary = nullptr;
+  double CoreDimensions::*core = nullptr;
+  std::size_t row = 0;  // of a secondary
+
+  double Value(const DesignInputs& in) const {
+    if (design) return in.*design;
+    if (secondary) return in.secondaries[row].*secondary;
+    return in.core.*core;
+  }
+  bool ReadBy(const DesignInputs& in) const {
+    switch (read) {
+      case Read::Always: return true;
+      case Read::ManualReflectedVoltage: return !in.options.autoReflectedVoltage;
+      case Read::RdsDrop: return in.switchDropFromRds;
+      case Read::SaturationDrop: return !in.switchDropFromRds;
+      case Read::PrimaryWire: return in.options.useWireDiameters;
+      case Read::SecondaryWire: return in.options.useWireDiameters && in.secondaries[row].voltage != 0;
+    }
+    return true;
+  }
+};
+
+constexpr CheckedInput DesignNumber(std::string_view symbol, double DesignInputs::*input, Read read = Read::Always) {
+  return {symbol, read, input, nullptr, nullptr, 0};
+}
+constexpr CheckedInput RowNumber(std::string_view symbol, std::size_t row, double SecondaryInput::*input,
+                           Read read = Read::Always) {
+  return {symbol, read, nullptr, input, nullptr, row};
+}
+constexpr CheckedInput CoreNumber(std::string_view symbol, double CoreDimensions::*input) {
+  return {symbol, Read::Always, nullptr, nullptr, input, 0};
+}
+
+// In the order of the project file's keys; the outer diameter and the height
+// the run never reads, so they may hold anything.
+constexpr CheckedInput kCheckedInputs[] = {
+    DesignNumber("Umin", &DesignInputs::supplyMin),
+    DesignNumber("Unom", &DesignInputs::supplyNom),
+    DesignNumber("Umax", &DesignInputs::supplyMax),
+    DesignNumber("F", &DesignInputs::frequency),
+    DesignNumber("Umirror", &DesignInputs::reflectedVoltage, Read::ManualReflectedVoltage),
+    DesignNumber("Utrmax", &DesignInputs::switchRating),
+    DesignNumber("j", &DesignInputs::currentDensity),
+    DesignNumber("Rds", &DesignInputs::switchRds, Read::RdsDrop),
+    DesignNumber("Unas", &DesignInputs::switchSaturation, Read::SaturationDrop),
+    DesignNumber("Iccm", &DesignInputs::continuityPercent),
+    RowNumber("U21", 0, &SecondaryInput::voltage), RowNumber("U22", 1, &SecondaryInput::voltage),
+    RowNumber("U23", 2, &SecondaryInput::voltage), RowNumber("U24", 3, &SecondaryInput::voltage),
+    RowNumber("U25", 4, &SecondaryInput::voltage),
+    RowNumber("I21", 0, &SecondaryInput::current), RowNumber("I22", 1, &SecondaryInput::current),
+    RowNumber("I23", 2, &SecondaryInput::current), RowNumber("I24", 3, &SecondaryInput::current),
+    RowNumber("I25", 4, &SecondaryInput::current),
+    RowNumber("Ud1", 0, &SecondaryInput::diodeDrop), RowNumber("Ud2", 1, &SecondaryInput::diodeDrop),
+    RowNumber("Ud3", 2, &SecondaryInput::diodeDrop), RowNumber("Ud4", 3, &SecondaryInput::diodeDrop),
+    RowNumber("Ud5", 4, &SecondaryInput::diodeDrop),
+    DesignNumber("d11", &DesignInputs::primaryWireDiameter, Read::PrimaryWire),
+    RowNumber("d21", 0, &SecondaryInput::wireDiameter, Read::SecondaryWire),
+    RowNumber("d22", 1, &SecondaryInput::wireDiameter, Read::SecondaryWire),
+    RowNumber("d23", 2, &SecondaryInput::wireDiameter, Read::SecondaryWire),
+    RowNumber("d24", 3, &SecondaryInput::wireDiameter, Read::SecondaryWire),
+    RowNumber("d25", 4, &SecondaryInput::wireDiameter, Read::SecondaryWire),
+    CoreNumber("ID", &CoreDimensions::ID),
+    CoreNumber("Ae", &CoreDimensions::Ae),
+    CoreNumber("le", &CoreDimensions::le),
+};
+
+// Whether every input of the table is finite, read or not: the common case,
+// told without a branch for each input.
+template <std::size_t... I>
+bool AllFinite(const DesignInputs& in, std::index_sequence<I...>) {
+  return (std::isfinite(kCheckedInputs[I].Value(in)) & ...);
+}
+
+// The first input the run reads whose number is not finite.
 bool Solver::CheckInputsFinite() {
-  struct Input {
-    std::string_view symbol;  // as the stop names it: the input's key in the project file
-    double value;
-    bool used;
-  };
-  const CalcOptions& o = in_.options;
-  const auto& s = in_.secondaries;
-  const bool wires = o.useWireDiameters;
-  const Input inputs[] = {
-      {"Umin", in_.supplyMin, true},
-      {"Unom", in_.supplyNom, true},
-      {"Umax", in_.supplyMax, true},
-      {"F", in_.frequency, true},
-      {"Umirror", in_.reflectedVoltage, !o.autoReflectedVoltage},
-      {"Utrmax", in_.switchRating, true},
-      {"j", in_.currentDensity, true},
-      {"Rds", in_.switchRds, in_.switchDropFromRds},
-      {"Unas", in_.switchSaturation, !in_.switchDropFromRds},
-      {"Iccm", in_.continuityPercent, true},
-      {"U21", s[0].voltage, true},  {"U22", s[1].voltage, true},  {"U23", s[2].voltage, true},
-      {"U24", s[3].voltage, true},  {"U25", s[4].voltage, true},
-      {"I21", s[0].current, true},  {"I22", s[1].current, true},  {"I23", s[2].current, true},
-      {"I24", s[3].current, true},  {"I25", s[4].current, true},
-      {"Ud1", s[0].diodeDrop, true}, {"Ud2", s[1].diodeDrop, true}, {"Ud3", s[2].diodeDrop, true},
-      {"Ud4", s[3].diodeDrop, true}, {"Ud5", s[4].diodeDrop, true},
-      {"d11", in_.primaryWireDiameter, wires},
-      {"d21", s[0].wireDiameter, wires && s[0].voltage != 0},
-      {"d22", s[1].wireDiameter, wires && s[1].voltage != 0},
-      {"d23", s[2].wireDiameter, wires && s[2].voltage != 0},
-      {"d24", s[3].wireDiameter, wires && s[3].voltage != 0},
-      {"d25", s[4].wireDiameter, wires && s[4].voltage != 0},
-      {"ID", in_.core.ID, true},
-      {"Ae", in_.core.Ae, true},
-      {"le", in_.core.le, true},
-  };
-  for (const Input& i : inputs) {
-    if (i.used && !std::isfinite(i.value)) {
+  if (AllFinite(in_, std::make_index_sequence<std::size(kCheckedInputs)>())) return true;
+  for (const CheckedInput& i : kCheckedInputs) {
+    if (!std::isfinite(i.Value(in_)) && i.ReadBy(in_)) {
       stop_.failure.subject = std::string(i.symbol);
       return Stop(StopReason::NotFinite);
     }

@@ -120,22 +120,23 @@ double ConvertNumber(std::string& text) {
   // One pass turns the commas into points and reads the common plain decimal
   // ("200", "0,38") as ShortDecimal would; anything else goes the whole way.
   std::uint64_t mantissa = 0;
-  int digits = 0, decimals = 0;
-  bool point = false, plain = true;
+  int digits = 0, digitsBeforePoint = -1;  // -1: no point yet
+  bool plain = true;
   for (char& c : text) {
     if (c == ',') c = '.';
-    if (IsDigit(c)) {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit <= 9) {
+      mantissa = mantissa * 10 + digit;
       ++digits;
-      decimals += point;
-    } else if (c == '.' && !point) {
-      point = true;
+    } else if (c == '.' && digitsBeforePoint < 0) {
+      digitsBeforePoint = digits;
     } else {
       plain = false;
     }
   }
   if (plain && digits > 0 && digits <= kShortDigits) {
     const auto whole = static_cast<double>(mantissa);
+    const int decimals = digitsBeforePoint < 0 ? 0 : digits - digitsBeforePoint;
     return decimals == 0 ? whole : whole / kPow10[decimals];  // the same value, a whole number without the division
   }
   return ParseDouble(text);

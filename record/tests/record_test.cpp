@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -110,6 +111,11 @@ TEST(NumberRuleTest, ShortDecimalsReadExactlyAsStrtod) {
     if (random() % 4 == 0) text += "5x";  // a tail that ends the number
     if (random() % 8 == 0) text = "-" + text;
     EXPECT_EQ(ParseDouble(text), std::strtod(text.c_str(), nullptr)) << text;
+    // The field's own reading takes a decimal comma the same way.
+    std::string field = text;
+    std::replace(field.begin(), field.end(), '.', ',');
+    EXPECT_EQ(ConvertNumber(field), std::strtod(text.c_str(), nullptr)) << field;
+    EXPECT_EQ(field, text);
   }
 }
 
