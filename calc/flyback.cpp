@@ -1,5 +1,7 @@
 #include "calc/flyback.h"
 
+#include "calc/finite.h"
+
 namespace quenmar::calc {
 
 PrimaryCurrent PrimaryCurrentAt(const Primary& p, double across) {
@@ -45,8 +47,11 @@ common::Result<MinimumPoint, StopReason> MinimumSupplyPoint(const Primary& p, do
       return stop(dropFromRds ? StopReason::NoPrimaryVoltageRds : StopReason::NoPrimaryVoltageUnas);
     c = PrimaryCurrentAt(p, across);
     if (!std::isfinite(c.Ipk)) return stop(StopReason::Undefined);
-    // The switch carries the on-time's mean current.
-    if (dropFromRds) usw = TrapezoidMean(1, c.continuity, c.Ipk) * rds;
+    // The switch carries the on-time's mean current. A pass depends on
+    // nothing but the drop: once it repeats, so does every further pass.
+    const double next = dropFromRds ? TrapezoidMean(1, c.continuity, c.Ipk) * rds : usw;
+    if (SameBits(next, usw)) break;
+    usw = next;
   }
   // The secondaries divide by the off-time.
   if (!(c.duty < 1)) return stop(StopReason::DutyCycle);

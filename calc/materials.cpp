@@ -1,7 +1,9 @@
 #include "calc/materials.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "calc/units.h"
 
@@ -60,6 +62,27 @@ constexpr double kFirstGridField = 100.0;  // [A/m] point 1 of the roll-off axis
 constexpr double kSegmentDivisor = 99.999999999999;
 constexpr double kLastSegmentStart = 8;  // segment e runs from point e to e+1
 
+// The segment of a field H >= 100 A/m, trunc(log2(H / kSegmentDivisor)) + 1
+// as the logarithm gives it. The quotient is at least 1, so away from a power
+// of two its binary exponent is that whole part already; within 2^-30 of one,
+// where the rounding of the logarithm (a few ulps) could decide, the
+// logarithm itself is taken. Stays a double: a huge or infinite field must not
+// be converted to an integer.
+double SegmentNumber(double H) {
+  constexpr int kFractionBits = std::numeric_limits<double>::digits - 1;
+  constexpr std::uint64_t kFractionEnd = std::uint64_t{1} << kFractionBits;
+  constexpr std::uint64_t kMargin = kFractionEnd >> 30;
+  constexpr std::uint64_t kInfiniteExponent = 0x7ff;
+  constexpr int kExponentBias = std::numeric_limits<double>::max_exponent - 1;
+  const double quotient = H / kSegmentDivisor;
+  const auto bits = std::bit_cast<std::uint64_t>(quotient);
+  const std::uint64_t exponent = bits >> kFractionBits;  // no sign: the quotient is positive
+  const std::uint64_t fraction = bits & (kFractionEnd - 1);
+  if (exponent != kInfiniteExponent && fraction >= kMargin && fraction <= kFractionEnd - kMargin)
+    return static_cast<double>(static_cast<int>(exponent) - kExponentBias) + 1;
+  return std::trunc(std::log(quotient) / std::log(2.0)) + 1;
+}
+
 }  // namespace
 
 const std::array<MaterialEntry, kMaterialCount>& Materials() { return kMaterials; }
@@ -83,9 +106,7 @@ std::optional<double> RollOffFactor(const MaterialEntry& entry, double H) {
   const auto& r = entry.rollOff;
   if (std::isnan(H)) return std::nullopt;
   if (H < kFirstGridField) return r[0] - H * (r[0] - r[1]) / kFirstGridField;
-  // The segment number stays a double until it is known to be small: a huge
-  // or infinite field must not be converted to an integer.
-  const double e = std::trunc(std::log(H / kSegmentDivisor) / std::log(2.0)) + 1;
+  const double e = SegmentNumber(H);
   if (!(e <= kLastSegmentStart)) return std::nullopt;
   const auto i = static_cast<std::size_t>(e);
   if (r[i + 1] == 0) return std::nullopt;

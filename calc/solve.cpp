@@ -267,7 +267,10 @@ bool Solver::RequiredInductance() {
     ipk_ = dI_ / (1 - k0_);
     if (!IsPositiveFinite(lreq) || !IsPositiveFinite(dI_) || !std::isfinite(ipk_))
       return Stop(StopReason::Undefined);
-    if (in_.switchDropFromRds) usw_ = 0.5 * ipk_ * in_.switchRds;
+    // A pass depends on nothing but the drop: once it repeats, so does every further pass.
+    const double next = in_.switchDropFromRds ? 0.5 * ipk_ * in_.switchRds : usw_;
+    if (SameBits(next, usw_)) break;
+    usw_ = next;
   }
   r_.L1target = lreq;
   stop_.L1target = lreq;

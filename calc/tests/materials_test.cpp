@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string_view>
+#include <vector>
 
 namespace quenmar::calc {
 namespace {
@@ -83,6 +87,55 @@ TEST(MaterialCatalogueTest, LastFieldBeforeTheEndStillGivesAFactor) {
     EXPECT_GT(*below, lastPoint) << m.name;
     EXPECT_LT(*below, lastPoint + 0.001) << m.name;
     EXPECT_FALSE(RollOffFactor(m, end).has_value()) << m.name;
+  }
+}
+
+// The roll-off as its rule is written: the segment from the logarithm of the
+// field over the divisor just below 100 A/m, then a logarithmic interpolation.
+std::optional<double> RollOffByLogarithm(const MaterialEntry& m, double H) {
+  const auto& r = m.rollOff;
+  if (std::isnan(H)) return std::nullopt;
+  if (H < 100) return r[0] - H * (r[0] - r[1]) / 100;
+  const double e = std::trunc(std::log(H / 99.999999999999) / std::log(2.0)) + 1;
+  if (!(e <= 8)) return std::nullopt;
+  const auto i = static_cast<std::size_t>(e);
+  if (r[i + 1] == 0) return std::nullopt;
+  const double start = i == 0 ? 0.0 : std::ldexp(100.0, static_cast<int>(i) - 1);
+  return r[i] - (r[i] - r[i + 1]) * std::log(H / start) / std::log(2.0);
+}
+
+// The segment is found without a logarithm where the rounding cannot decide
+// it; the factor must be the rule's to the last bit everywhere, above all on
+// and beside the grid points, where the two ways part.
+TEST(MaterialCatalogueTest, RollOffIsTheLogarithmRuleToTheBit) {
+  std::vector<double> fields = {0, 50, 99.999999999999, 100, 25600, 51200, 1e300,
+                                std::numeric_limits<double>::infinity()};
+  for (int k = 0; k <= 10; ++k) {  // around the grid points 100 * 2^k and the segment steps
+    for (double centre : {std::ldexp(100.0, k), std::ldexp(99.999999999999, k)}) {
+      double below = centre, above = centre;
+      for (int step = 0; step < 3000; ++step) {
+        fields.push_back(below = std::nextafter(below, 0.0));
+        fields.push_back(above = std::nextafter(above, 1e9));
+      }
+      for (double relative = 1e-15; relative < 1e-6; relative *= 1.7) {
+        fields.push_back(centre * (1 - relative));
+        fields.push_back(centre * (1 + relative));
+      }
+    }
+  }
+  std::mt19937_64 random(2026);
+  std::uniform_real_distribution<double> decades(1, 5.5);
+  for (int n = 0; n < 20000; ++n) fields.push_back(std::pow(10.0, decades(random)));
+
+  for (const MaterialEntry& m : Materials()) {
+    for (double H : fields) {
+      const auto fast = RollOffFactor(m, H), rule = RollOffByLogarithm(m, H);
+      ASSERT_EQ(fast.has_value(), rule.has_value()) << m.name << " H " << H;
+      if (fast) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*fast), std::bit_cast<std::uint64_t>(*rule))
+            << m.name << " H " << H;
+      }
+    }
   }
 }
 

@@ -161,6 +161,21 @@ TEST(Solve, OperatingPointFormulasGiveTheRunsPointsAgain) {
   }
 }
 
+// The switch-drop passes end early once the drop repeats to the bit; a drop
+// of -0 (from an Rds(on) of "-0") repeats as -0 and is shown as "-0.000",
+// as five full passes leave it.
+TEST(Solve, ASwitchDropOfZeroKeepsItsSign) {
+  for (const double rds : {0.0, -0.0}) {
+    DesignInputs in = WorkedExample();
+    in.switchRds = rds;
+    const Solution s = Solve(in);
+    const DesignResult& r = Solved(s);
+    EXPECT_EQ(r.switchDrop, 0.0);
+    EXPECT_EQ(std::signbit(r.switchDrop), std::signbit(rds)) << rds;
+    EXPECT_EQ(std::signbit(r.startDrop), std::signbit(rds)) << rds;
+  }
+}
+
 // One input change per stop reason; what the stop names, and what the run
 // had found before it.
 struct StopCase {
