@@ -123,7 +123,7 @@ constexpr CheckedInput DesignNumber(std::string_view symbol, double DesignInputs
   return {symbol, read, input, nullptr, nullptr, 0};
 }
 constexpr CheckedInput RowNumber(std::string_view symbol, std::size_t row, double SecondaryInput::*input,
-                           Read read = Read::Always) {
+                                Read read = Read::Always) {
   return {symbol, read, nullptr, input, nullptr, row};
 }
 constexpr CheckedInput CoreNumber(std::string_view symbol, double CoreDimensions::*input) {
